@@ -1,0 +1,9 @@
+#include "App/AsterWindow.h"
+
+int main()
+{
+    PrintBanner();
+    AsterWindow window;
+    RunMessageLoop();
+    return 0;
+}

@@ -1,0 +1,71 @@
+// The real window: an SDL2 window with a compatibility-profile OpenGL context
+// (double-buffered, 24-bit colour, 24-bit depth, 8-bit stencil), its event
+// mapping and the message loop. Derived classes override the hooks.
+#pragma once
+
+#include "Platform/CoreWindowPlatform.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+class CoreWindow : public CoreWindowPlatform {
+public:
+    CoreWindow();
+    ~CoreWindow() override;  // releases nothing: the window lives until exit
+
+    void OnMouseLeftDown(int, int) override {}
+    void OnMouseLeftUp(int, int) override {}
+    void OnMouseRightDown(int, int) override {}
+    void OnMouseRightUp(int, int) override {}
+    void OnMouseMiddleDown(int, int) override {}
+    void OnMouseMiddleUp(int, int) override {}
+    void OnMouseMove(int, int) override {}
+    void OnReserved0(int, int, int) override {}
+    void OnReserved1(int) override {}
+    void OnReserved2(int, int, int) override {}
+    void OnReserved3(int) override {}
+    void OnKeyDown(int) override {}
+    void OnKeyUp(int) override {}
+    void OnResize(int, int) override {}
+    void OnReserved4() override {}
+    void OnIdle() override {}
+    void OnDraw() override {}
+
+    void MakeCurrent() override;
+    void Activate(bool activate) override;
+    void Present() override;
+    void SetFullscreen(bool fullscreen, bool showCursor) override;
+    int GetWidth() override { return width; }
+    int GetHeight() override { return height; }
+    std::string GetExeFolder() override;
+    std::optional<std::string> OpenFileDialog(const std::string& extensions) override;
+    std::optional<std::string> SaveFileDialog(const std::string& extensions) override;
+
+    // Handles one event addressed to this window (the window procedure).
+    void HandleEvent(const SDL_Event& event);
+
+protected:
+    int width = 0;
+    int height = 0;
+    bool paintEnabled = false;  // while true, expose events draw a frame
+    int savedWidth = 0;         // client size remembered when entering full screen
+    int savedHeight = 0;
+
+private:
+    bool CreateContext();
+    void ApplySize(int w, int h);  // size state, viewport, then OnResize
+
+    SDL_Window* window = nullptr;
+    void* context = nullptr;  // SDL_GLContext
+};
+
+// The first CoreWindow created; the message loop sends idle calls to it.
+extern CoreWindowPlatform* mainWindow;
+
+// Polls events without waiting; an empty queue calls mainWindow->OnIdle().
+// Returns when the window is closed.
+void RunMessageLoop();
+
+// Shows a message box captioned "ERROR" (and logs the text, since there may
+// be no one to see the box).
+void ShowErrorBox(const char* text);

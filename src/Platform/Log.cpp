@@ -1,0 +1,51 @@
+#include "Platform/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+void Write(const char* prefix, const char* format, va_list args)
+{
+    char message[4096];  // longer messages are cut at 4095 characters
+    vsnprintf(message, sizeof message, format, args);
+    fprintf(stdout, "%s %s\n\n", prefix, message);
+    fflush(stdout);  // complete even when the process ends with an immediate exit
+}
+
+}  // namespace
+
+void LogError(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Write("[ERR]", format, args);
+    va_end(args);
+}
+
+void LogWarning(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Write("[WRN]", format, args);
+    va_end(args);
+}
+
+void LogInfo(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Write("[INF]", format, args);
+    va_end(args);
+}
+
+void LogDebug(const char*, ...) {}
+
+void PrintOut(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vfprintf(stdout, format, args);
+    va_end(args);
+    fflush(stdout);
+}

@@ -1,0 +1,16 @@
+// The log: one printf-style function per level, all on standard output.
+// Every entry is "[ERR] ", "[WRN] " or "[INF] ", the message, a line feed and
+// one more line feed. Messages longer than 4095 characters are cut.
+// The debug level exists so call sites can keep their notes; it prints nothing.
+#pragma once
+
+#define ASTER_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+
+void LogError(const char* format, ...) ASTER_PRINTF(1, 2);
+void LogWarning(const char* format, ...) ASTER_PRINTF(1, 2);
+void LogInfo(const char* format, ...) ASTER_PRINTF(1, 2);
+void LogDebug(const char* format, ...) ASTER_PRINTF(1, 2);
+
+// Direct messages that are not log entries (banner, script errors, shader
+// info logs) go through here so they are flushed like the log.
+void PrintOut(const char* format, ...) ASTER_PRINTF(1, 2);
