@@ -88,7 +88,11 @@ CoreWindow::CoreWindow()
     CoreWindow::OnResize(width, height);  // the base hook: derived state is not built yet
 }
 
-CoreWindow::~CoreWindow() = default;
+CoreWindow::~CoreWindow()
+{
+    if (mainWindow == this)
+        mainWindow = nullptr;  // the loop must never reach a window that is gone
+}
 
 bool CoreWindow::CreateContext()
 {
