@@ -1,0 +1,92 @@
+#include "Gfx/RenderContext.h"
+#include "Gfx/Shader.h"
+
+#include "HeadlessGL.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class ShaderTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RequireHeadlessGL();
+        RenderContext context;  // resolves the entry points
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+};
+
+}  // namespace
+
+TEST(ShaderPrelude, Is167BytesAndDefinesThePrecisionWords)
+{
+    EXPECT_EQ(std::strlen(kShaderPrelude), 167u);
+    EXPECT_EQ(std::string(kShaderPrelude).rfind("#version 120\n", 0), 0u);
+}
+
+TEST_F(ShaderTest, CompilesPreludeAndTextAndKeepsTheSource)
+{
+    const char* text = "void main() { HIGHP vec4 p = gl_Vertex; gl_Position = p; }\n";
+    Shader shader;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(shader.Compile(text, GL_VERTEX_SHADER));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("[ERR]"), std::string::npos) << out;
+    EXPECT_NE(shader.Name(), 0u);
+    EXPECT_EQ(shader.Source(), std::string(kShaderPrelude) + text);
+
+    GLint type = 0;
+    glGetShaderiv(shader.Name(), GL_SHADER_TYPE, &type);
+    EXPECT_EQ(type, GL_VERTEX_SHADER);
+}
+
+TEST_F(ShaderTest, FailedCompilePrintsTheInfoLogThenCompileIsFailed)
+{
+    Shader shader;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(shader.Compile("void main() { gl_FragColor = undefinedThing; }\n", GL_FRAGMENT_SHADER));
+    const std::string out = testing::internal::GetCapturedStdout();
+    const size_t infoLog = out.find("[ERR] InfoLog:\n");
+    const size_t failed = out.find("[ERR] Compile is failed\n\n");
+    ASSERT_NE(infoLog, std::string::npos) << out;
+    ASSERT_NE(failed, std::string::npos) << out;
+    EXPECT_LT(infoLog, failed);
+    EXPECT_NE(out.find("undefinedThing"), std::string::npos) << out;
+}
+
+TEST_F(ShaderTest, PendingGLErrorIsReportedAndCompilingGoesOn)
+{
+    glEnable(0xFFFF);  // leaves GL_INVALID_ENUM pending
+    Shader shader;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(shader.Compile("void main() { gl_FragColor = vec4(1.0); }\n", GL_FRAGMENT_SHADER));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[ERR] something occuered GL error.\n\n");
+}
+
+TEST_F(ShaderTest, RejectedSourcePrintsTheFullSource)
+{
+    Shader shader;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(shader.Compile("void main() {}\n", 0x1234));  // not a shader type: no shader to take it
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "[ERR] cannot set shader source: " + shader.Source() + "\n\n");
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+TEST_F(ShaderTest, DestroyingTheShaderDeletesTheGLShader)
+{
+    GLuint name = 0;
+    {
+        Shader shader;
+        ASSERT_TRUE(shader.Compile("void main() { gl_Position = gl_Vertex; }\n", GL_VERTEX_SHADER));
+        name = shader.Name();
+        EXPECT_TRUE(glIsShader(name));
+    }
+    EXPECT_FALSE(glIsShader(name));
+}
