@@ -1,0 +1,106 @@
+// ScriptHost: a short-lived Lua 5.2 state that runs one declaration script
+// (demo.lua, an effect file) and answers questions about the globals it left.
+// Scripts arrive inside demo archives from anyone, and they only declare
+// data, so the state is a sandbox: no files, processes, modules or debug
+// access, and a bounded number of instructions and bytes. Nothing calls back
+// from Lua into the program.
+#pragma once
+
+#include "Platform/Log.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+struct lua_State;
+struct lua_Debug;
+
+// What one host may spend. Running past either limit fails the running chunk
+// like any script error.
+struct ScriptLimits {
+    uint64_t instructions = 200'000'000;  // VM instructions over the host's life
+    size_t memoryBytes = size_t(256) << 20;
+};
+
+// One value copied out of the state, so nothing refers into it afterwards.
+struct ScriptValue {
+    enum class Kind { Nil, Boolean, Number, String, Other };
+
+    Kind kind = Kind::Nil;
+    bool boolean = false;  // valid for Boolean
+    bool numeric = false;  // a number, or a string Lua reads as a number
+    double number = 0;     // valid when numeric
+    std::string text;      // valid for String
+
+    // A string unchanged, a number in Lua's number-to-text form, else empty.
+    std::string AsText() const;
+    // The number when numeric, else 0.
+    double AsNumber() const;
+    // AsNumber truncated toward zero, saturated to the int range (NaN gives 0).
+    int AsInt() const;
+};
+
+class ScriptHost {
+public:
+    // Null, with one log line, when the state cannot be created.
+    static std::unique_ptr<ScriptHost> Create(const ScriptLimits& limits = {});
+    ~ScriptHost();
+    ScriptHost(const ScriptHost&) = delete;
+    ScriptHost& operator=(const ScriptHost&) = delete;
+
+    // Sets the globals screen_width and screen_height.
+    void SetScreenSize(int width, int height);
+
+    // Runs a NUL-terminated text chunk. On an error prints "ERROR: <message>"
+    // and returns false.
+    bool RunChunk(const char* text);
+
+    // The evaluation family: the formatted expression (shorter than 128
+    // bytes) runs as a chunk, and its last result is converted. A failed
+    // evaluation converts its error message instead, so EvalString then
+    // returns that message. Nothing is printed.
+    std::string EvalString(const char* format, ...) ASTER_PRINTF(2, 3);
+    double EvalNumber(const char* format, ...) ASTER_PRINTF(2, 3);
+    int EvalInt(const char* format, ...) ASTER_PRINTF(2, 3);
+
+    // The number of key/value pairs of the table the expression names;
+    // 0 when it names no table.
+    int CountEntries(const std::string& name);
+
+    // Copies the string and number pairs of the table "return <expression>"
+    // gives into map (as text; later keys replace earlier ones) and returns
+    // the map's size. Returns 0 and leaves map alone when there is no table.
+    int EvalTable(const std::string& expression, std::map<std::string, std::string>& map);
+
+    // The family's shared steps, for readers with conversion rules of their
+    // own: the value the expression gives, or its error message.
+    ScriptValue Evaluate(const char* format, ...) ASTER_PRINTF(2, 3);
+    ScriptValue EvaluateV(const char* format, va_list args);
+
+    // The global's value; nil when it is unset or reading it fails.
+    ScriptValue GetGlobal(const char* name);
+
+private:
+    // What the running scripts have spent; the allocator's user data.
+    struct Usage {
+        ScriptLimits limits;
+        size_t memoryUsed = 0;
+        uint64_t executed = 0;
+        bool memoryRefused = false;
+    };
+
+    explicit ScriptHost(const ScriptLimits& limits);
+
+    static void* Allocate(void* usage, void* block, size_t oldSize, size_t newSize);
+    static void CountInstructions(lua_State* state, lua_Debug* debug);
+
+    int Run(const char* chunk, size_t length);
+    ScriptValue EvaluateChunk(const std::string& chunk);
+    std::string ErrorText(int status) const;
+
+    Usage usage;
+    lua_State* state = nullptr;
+};
