@@ -1,9 +1,85 @@
 #include "Gfx/Effect.h"
 
+#include "Demo/ScriptHost.h"
 #include "Platform/Log.h"
+
+#include <cstdarg>
+#include <memory>
+#include <string>
+
+namespace {
+
+const EnumName kBlendFactors[] = {
+    {"ZERO", GL_ZERO},
+    {"ONE", GL_ONE},
+    {"SRC_COLOR", GL_SRC_COLOR},
+    {"ONE_MINUS_SRC_COLOR", GL_ONE_MINUS_SRC_COLOR},
+    {"SRC_ALPHA", GL_SRC_ALPHA},
+    {"ONE_MINUS_SRC_ALPHA", GL_ONE_MINUS_SRC_ALPHA},
+    {"DST_ALPHA", GL_DST_ALPHA},
+    {"ONE_MINUS_DST_ALPHA", GL_ONE_MINUS_DST_ALPHA},
+    {"DST_COLOR", GL_DST_COLOR},
+    {"ONE_MINUS_DST_COLOR", GL_ONE_MINUS_DST_COLOR},
+    {"SRC_ALPHA_SATURATE", GL_SRC_ALPHA_SATURATE},
+    {"CONSTANT_COLOR", GL_CONSTANT_COLOR},
+    {"ONE_MINUS_CONSTANT_COLOR", GL_ONE_MINUS_CONSTANT_COLOR},
+    {"CONSTANT_ALPHA", GL_CONSTANT_ALPHA},
+    {"ONE_MINUS_CONSTANT_ALPHA", GL_ONE_MINUS_CONSTANT_ALPHA},
+    {nullptr, 0},
+};
+
+const EnumName kCullModes[] = {{"ALL", GL_FRONT_AND_BACK}, {"BACK", GL_BACK}, {"FRONT", GL_FRONT}, {nullptr, 0}};
+
+const EnumName kFrontFaces[] = {{"CW", GL_CW}, {"CCW", GL_CCW}, {nullptr, 0}};
+
+// A name global that is set but matches nothing gets unmatched; an absent
+// one keeps the effect's default.
+void ReadName(ScriptHost& host, const char* global, const EnumName* names, GLenum unmatched, GLenum& value)
+{
+    GLenum found = unmatched;
+    if (LookupEnumGlobal(host, global, found, names))
+        value = found;
+}
+
+}  // namespace
 
 Effect::Effect(RenderContext& renderContext) : context(renderContext)
 {
+}
+
+bool Effect::Load(const char* effectText)
+{
+    std::unique_ptr<ScriptHost> host = ScriptHost::Create();
+    if (!host || !host->RunChunk(effectText))
+        return false;
+    const std::string vertexText = host->EvalString("return VertexShader");
+    const std::string fragmentText = host->EvalString("return FragmentShader");
+    const std::string geometryText = host->EvalString("return GeometryShader");
+    ReadState(*host);
+    host.reset();
+
+    // A stage that fails to compile shows up as a failed link.
+    Shader vertex, fragment;
+    vertex.Compile(vertexText.c_str(), GL_VERTEX_SHADER);
+    fragment.Compile(fragmentText.c_str(), GL_FRAGMENT_SHADER);
+    if (geometryText.empty())
+        return Link(vertex, fragment);
+    Shader geometry;
+    geometry.Compile(geometryText.c_str(), GL_GEOMETRY_SHADER_ARB);
+    return Link(vertex, fragment, geometry);
+}
+
+void Effect::ReadState(ScriptHost& host)
+{
+    TryEvalInt(host, priority, "return Priority");
+    TryEvalBool(host, depthTest, "return DepthTest");
+    TryEvalBool(host, blend, "return Blend");
+    TryEvalBool(host, cullFace, "return CullFace");
+    TryEvalBool(host, depthMask, "return DepthMask");
+    ReadName(host, "BlendSrc", kBlendFactors, GL_SRC_ALPHA, blendSrc);
+    ReadName(host, "BlendDst", kBlendFactors, GL_ONE_MINUS_SRC_ALPHA, blendDst);
+    ReadName(host, "CullMode", kCullModes, GL_BACK, cullMode);
+    ReadName(host, "FrontFace", kFrontFaces, GL_CCW, frontFace);
 }
 
 bool Effect::Link(const Shader& vertex, const Shader& fragment)
@@ -74,4 +150,43 @@ void Effect::Restore()
         return;
     glUseProgram(savedProgram);
     inUse = false;
+}
+
+bool TryEvalInt(ScriptHost& host, int32_t& value, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const ScriptValue result = host.EvaluateV(format, args);
+    va_end(args);
+    if (!result.numeric)
+        return false;
+    value = result.AsInt();
+    return true;
+}
+
+bool TryEvalBool(ScriptHost& host, bool& value, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const ScriptValue result = host.EvaluateV(format, args);
+    va_end(args);
+    if (result.kind != ScriptValue::Kind::Boolean)
+        return false;
+    value = result.boolean;
+    return true;
+}
+
+bool LookupEnumGlobal(ScriptHost& host, const char* global, GLenum& value, const EnumName* names)
+{
+    const ScriptValue result = host.GetGlobal(global);
+    if (result.kind != ScriptValue::Kind::String && result.kind != ScriptValue::Kind::Number)
+        return false;
+    const std::string text = result.AsText();
+    for (const EnumName* entry = names; entry->name; ++entry) {
+        if (text == entry->name) {
+            value = entry->value;
+            break;
+        }
+    }
+    return true;
 }

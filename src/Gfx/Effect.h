@@ -7,16 +7,23 @@
 
 #include "Gfx/GLExtensions.h"
 #include "Gfx/Shader.h"
+#include "Platform/Log.h"
 
 #include <cstdint>
 
 class RenderContext;
+class ScriptHost;
 
 class Effect {
 public:
     explicit Effect(RenderContext& context);
     Effect(const Effect&) = delete;
     Effect& operator=(const Effect&) = delete;
+
+    // Runs an .fx chunk (NUL-terminated) in a fresh script host, reads its
+    // keys, compiles and links. True when the program linked. A chunk that
+    // does not run leaves the constructor's state and program 0.
+    bool Load(const char* effectText);
 
     // Creates the program on first use, attaches the stages, links. A failed
     // link keeps the program name; the driver's log is printed either way.
@@ -35,6 +42,7 @@ public:
 
 private:
     bool LinkStages(const Shader& vertex, const Shader& fragment, const Shader* geometry);
+    void ReadState(ScriptHost& host);
 
     GLuint program = 0;
     GLuint savedProgram = 0;  // valid while inUse
@@ -50,3 +58,22 @@ private:
     bool depthMask = true;
     GLenum frontFace = GL_CCW;
 };
+
+// The two effect-file members of the script host's evaluation family: format
+// and evaluate an expression like "return Priority"; when its value passes
+// the rule, store it in value and return true, otherwise leave value alone.
+// Integers: a number or a numeric string, truncated toward zero.
+// Booleans: only true or false.
+bool TryEvalInt(ScriptHost& host, int32_t& value, const char* format, ...) ASTER_PRINTF(3, 4);
+bool TryEvalBool(ScriptHost& host, bool& value, const char* format, ...) ASTER_PRINTF(3, 4);
+
+// One name of an effect-file enum table; a table ends with a null name.
+struct EnumName {
+    const char* name;
+    GLenum value;
+};
+
+// Reads the global as text (a string, or a number in its text form) and
+// stores the value of the exactly matching name. True for any string or
+// number, matched or not; false (value untouched) for any other type.
+bool LookupEnumGlobal(ScriptHost& host, const char* global, GLenum& value, const EnumName* names);
