@@ -1,0 +1,33 @@
+// A decoded picture in memory, and the two decoders that make one from the
+// bytes of a PNG or JPEG file. Which decoder to use is the caller's choice;
+// the decoders only report success, the caller logs the file name on failure.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// Pixels are 8-bit B, G, R, A; rows of width * 4 bytes without padding,
+// stored bottom-up (the first row in memory is the bottom row of the
+// picture). Alpha is 255 wherever the file carries no transparency.
+struct Image {
+    std::unique_ptr<uint8_t[]> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    // Frees the pixels; width and height become 0.
+    void Release();
+};
+
+// Neither side of a decoded picture may exceed this, so width * height * 4
+// always fits and a damaged header cannot ask for an absurd allocation.
+constexpr uint32_t kMaxImageSide = 16384;
+
+// Releases the image first; false (image empty) when the bytes are not a
+// complete, valid PNG or the picture is larger than kMaxImageSide.
+bool DecodePng(Image& image, const uint8_t* bytes, size_t byteCount);
+
+// Baseline, extended sequential and progressive Huffman-coded JPEG with 8-bit
+// samples, greyscale or three-component colour. False on anything else, on a
+// decoding error or an oversized picture; the image is then left as it was.
+bool DecodeJpeg(Image& image, const uint8_t* bytes, size_t byteCount);
