@@ -1,0 +1,34 @@
+// A named off-screen render target declared by the demo description: a
+// framebuffer object with a colour and a depth texture, created at once and
+// kept until the demo is torn down.
+#pragma once
+
+#include "Gfx/FrameBufferObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class RenderContext;
+
+class RenderBuffer {
+public:
+    // Format names as the demo description spells them (see ColorFormatNamed
+    // and DepthFormatNamed). A framebuffer that cannot be completed is kept:
+    // binding it as a target then reports the error.
+    RenderBuffer(RenderContext& context, std::string name, const std::string& colorFormat,
+                 const std::string& depthFormat, int32_t width, int32_t height);
+
+    const std::string& Name() const { return name; }
+
+    void BindTarget() { frameBuffer->BindTarget(); }
+    void BindColorTexture(int unit) { frameBuffer->BindColorTexture(unit); }
+    void BindDepthTexture(int unit) { frameBuffer->BindDepthTexture(unit); }
+
+    // Frame execution restores the previous target through UnbindTarget.
+    FrameBufferObject& FrameBuffer() { return *frameBuffer; }
+
+private:
+    std::string name;
+    std::unique_ptr<FrameBufferObject> frameBuffer;
+};
