@@ -20,8 +20,11 @@ void PrintBanner()
 
 AsterWindow::AsterWindow()
 {
+    gui = std::make_unique<SimpleGUI::GUIManager>();
+    gui->SetScreenSize(1280, 720);
     width = 1280;
     height = 720;
+    launcher = std::make_unique<Launcher>(*gui, *this, [this] { StartDemo(); });
     paintEnabled = true;
     OnDraw();
 }
@@ -34,7 +37,12 @@ void AsterWindow::OnDraw()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    launcher->Draw();
     Present();
+}
+
+void AsterWindow::StartDemo()
+{
 }
 
 void AsterWindow::OnIdle()
@@ -42,9 +50,24 @@ void AsterWindow::OnIdle()
     OnDraw();
 }
 
-void AsterWindow::OnMouseLeftDown(int, int) { OnDraw(); }
-void AsterWindow::OnMouseLeftUp(int, int) { OnDraw(); }
-void AsterWindow::OnMouseMove(int, int) { OnDraw(); }
+void AsterWindow::OnMouseLeftDown(int x, int y)
+{
+    launcher->OnMouseLeftDown(x, y);
+    OnDraw();
+}
+
+void AsterWindow::OnMouseLeftUp(int x, int y)
+{
+    launcher->OnMouseLeftUp(x, y);
+    OnDraw();
+}
+
+void AsterWindow::OnMouseMove(int x, int y)
+{
+    launcher->OnMouseMove(x, y);
+    OnDraw();
+}
+
 void AsterWindow::OnMouseRightDown(int, int) { OnDraw(); }
 void AsterWindow::OnMouseRightUp(int, int) { OnDraw(); }
 void AsterWindow::OnMouseMiddleDown(int, int) { OnDraw(); }
@@ -54,6 +77,7 @@ void AsterWindow::OnKeyDown(int key)
 {
     if (key == kKeyEscape)
         exit(0);
+    launcher->OnKeyDown(key);
 }
 
 void AsterWindow::OnKeyUp(int key)
@@ -62,6 +86,7 @@ void AsterWindow::OnKeyUp(int key)
         fullscreenToggle = !fullscreenToggle;
         SetFullscreen(fullscreenToggle, !fullscreenToggle);
     }
+    launcher->OnKeyUp(key);
     OnDraw();
 }
 
@@ -70,5 +95,6 @@ void AsterWindow::OnResize(int w, int h)
     width = w;
     height = h;
     glViewport(0, 0, w, h);
+    gui->SetScreenSize(w, h);
     OnDraw();
 }

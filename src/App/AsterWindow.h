@@ -2,7 +2,11 @@
 // draws one frame per idle pass of the message loop.
 #pragma once
 
+#include "App/Launcher.h"
+#include "GUI/SimpleGUI/GUIManager.h"
 #include "Platform/CoreWindow.h"
+
+#include <memory>
 
 // The state of the F-key full-screen toggle, independent of the launcher.
 extern bool fullscreenToggle;
@@ -28,8 +32,14 @@ public:
     int FrameHeight() const { return height; }
 
 private:
+    // Called by the launcher's "Demo!!" once it has chosen the display mode,
+    // hidden itself and drawn a black frame.
+    void StartDemo();
+
     int width = 1280;  // last size reported to OnResize
     int height = 720;
+    std::unique_ptr<SimpleGUI::GUIManager> gui;
+    std::unique_ptr<Launcher> launcher;  // released before the manager it draws with
 };
 
 // The one-line start-up banner.
