@@ -19,6 +19,9 @@ public:
     // Builds the widgets under gui's root. The window is asked for full
     // screen and for the black frame; startDemo runs after both.
     Launcher(SimpleGUI::GUIManager& gui, CoreWindowPlatform& window, std::function<void()> startDemo);
+    // The widgets' callbacks hold the launcher's address.
+    Launcher(const Launcher&) = delete;
+    Launcher& operator=(const Launcher&) = delete;
 
     bool IsVisible() const { return launcherVisible; }
 

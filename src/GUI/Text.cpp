@@ -41,6 +41,8 @@ void BlitClipped(const std::vector<uint8_t>& glyph, int w, int h, int left, int 
 
 TextSize MeasureText(const char* text, float pixelHeight, const GuiFont& font)
 {
+    if (!font.IsValid())
+        text = "";
     const float scale = font.ScaleForPixelHeight(pixelHeight);
     float sum = 0.0f;
     for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
@@ -55,6 +57,8 @@ TextSize MeasureText(const char* text, float pixelHeight, const GuiFont& font)
 
 void RenderText(const char* text, float pixelHeight, uint8_t* bitmap, int bitmapWidth, const GuiFont& font)
 {
+    if (!font.IsValid())
+        return;
     const float scale = font.ScaleForPixelHeight(pixelHeight);
     const int bitmapHeight = BitmapHeightFor(pixelHeight);
     const int baseline = static_cast<int>(font.Ascent() * scale);

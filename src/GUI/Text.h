@@ -2,6 +2,7 @@
 // ISO 8859-1 code point; there is no kerning and no line breaking. Bitmaps
 // hold one byte of coverage per pixel, rows top to bottom, and their width
 // is always a multiple of 4 so they upload as luminance textures as they are.
+// With a font that could not be read every text measures and draws as empty.
 #pragma once
 
 #include "GUI/GuiFont.h"

@@ -152,3 +152,16 @@ TEST(Text, BytesAreLatin1CodePoints)
     EXPECT_NE(GuiFont::Embedded().GlyphIndex(0xE9), 0);
     EXPECT_LT(MeasureText("\xE9", 16.0f).textWidth, MeasureText("\xC3\xA9", 16.0f).textWidth);
 }
+
+TEST(Text, AnUnreadableFontMeasuresEverythingAsEmpty)
+{
+    const unsigned char notAFont[64] = {'n', 'o', 'p', 'e'};
+    GuiFont font;
+    EXPECT_FALSE(font.Init(notAFont));
+    TextSize size = MeasureText("Exit", 16.0f, font);
+    EXPECT_EQ(size.textWidth, 0);
+    EXPECT_EQ(size.bitmapWidth, 8);
+    uint8_t bitmap[8 * 16] = {};
+    RenderText("Exit", 16.0f, bitmap, 8, font);
+    EXPECT_EQ(std::accumulate(bitmap, bitmap + sizeof(bitmap), 0), 0);
+}
