@@ -13,3 +13,15 @@ struct Matrix4 {
     float& operator[](int i) { return m[i]; }
     float operator[](int i) const { return m[i]; }
 };
+
+Matrix4 IdentityMatrix();
+
+// (a * b)[4j + i] = sum over k of a[4k + i] * b[4j + k]: b is applied first.
+Matrix4 operator*(const Matrix4& a, const Matrix4& b);
+
+// m * v with v as a column vector.
+Vector4 operator*(const Matrix4& m, const Vector4& v);
+
+// The adjugate divided by the determinant, in single precision. A matrix
+// whose determinant is exactly 0 has no inverse; it yields the identity.
+Matrix4 Inverse(const Matrix4& m);

@@ -1,0 +1,20 @@
+// CPU skinning: a GeometryCache writes its bind-pose vertices, deformed by
+// its joints, into its target mesh. Animate runs it; the loader checks each
+// skin once with CheckSkin so that the per-frame loop needs no checks.
+#pragma once
+
+#include "Scene/SceneGraph.h"
+
+namespace Aster {
+
+// True when SkinMesh can apply the cache to its target: at most 256 joints,
+// a target with no more vertices than the cache, and every influence used
+// naming a joint slot that exists and is filled. Otherwise logs why.
+bool CheckSkin(const SceneGraph::GeometryCache& cache);
+
+// Rewrites the target's positions and normals from the cache's bind pose
+// and sets the target's needsUpload. Does nothing without a target.
+// Uses fixed working storage: one caller at a time.
+void SkinMesh(SceneGraph::GeometryCache& cache);
+
+}  // namespace Aster
