@@ -1,0 +1,81 @@
+// Records a scene pass as typed commands without touching GL, then sorts them
+// by (effect priority, effect program, recording order) and replays them,
+// skipping binds that would change nothing. Each effect's program is thus
+// made current once per priority band, and priorities order the effects.
+// The list points at effects, buffers and textures; it owns none of them.
+#pragma once
+
+#include "Gfx/DrawCommand.h"
+#include "Gfx/GLExtensions.h"
+#include "Gfx/PayloadPool.h"
+
+#include <cstdint>
+#include <vector>
+
+class Effect;
+class IndexBuffer;
+class RenderContext;
+class Texture;
+class VertexBuffer;
+
+class DrawList {
+public:
+    explicit DrawList(RenderContext& context);
+
+    DrawList(const DrawList&) = delete;
+    DrawList& operator=(const DrawList&) = delete;
+
+    // Recording. Every later command is grouped under the effect selected
+    // here (null selects no program). Names are cut to 31 characters;
+    // matrices (16 floats) and vectors (4 floats) are copied at once.
+    void SetEffect(Effect* effect);
+    void BindVertexBuffer(VertexBuffer* buffer);
+    void BindIndexBuffer(IndexBuffer* buffer);
+    void SetTexture(const char* samplerName, Texture* texture);  // texture may be null
+    void UnbindVertexBuffer(VertexBuffer* buffer);
+    void UnbindIndexBuffer(IndexBuffer* buffer);
+    void DrawArrays(GLenum mode, int count);
+    void DrawElements(GLenum mode, int count);  // with the index buffer in force
+    void SetMatrix(const char* name, const float* values);
+    void SetVector(const char* name, const float* values);
+
+    // Sorts, replays and empties the list. An empty list makes no GL call.
+    void Execute();
+
+    int CommandCount() const { return static_cast<int>(commands.size()); }
+    const PayloadPool& Pool() const { return pool; }
+
+private:
+    template <typename Payload>
+    Payload* NewPayload();
+    void Record(DrawCommandType type, void* payload);
+    void Sort();
+    void Replay(const DrawCommand& command);
+    void Reset();
+
+    void ApplyEffect(Effect* effect);
+    void BindVertexBufferNow(VertexBuffer* buffer);
+    void BindIndexBufferNow(IndexBuffer* buffer);
+    void BindTextureNow(const TexturePayload& payload);
+    void UnbindVertexBufferNow(VertexBuffer* buffer);
+    void UnbindIndexBufferNow(IndexBuffer* buffer);
+    void DrawElementsNow(const DrawElementsPayload& payload);
+    void SetMatrixNow(const MatrixPayload& payload);
+    void SetVectorNow(const VectorPayload& payload);
+    GLuint CurrentProgram() const;  // 0 without a current effect
+
+    RenderContext& context;
+    bool glReady;  // the driver has every entry point the executors call
+
+    std::vector<DrawCommand> commands;  // in recording order; capacity kept
+    std::vector<DrawSortKey> order;     // replay order; capacity kept
+    uint32_t sequence = 0;
+    Effect* recordingEffect = nullptr;
+    PayloadPool pool;
+
+    // Executor state, valid during a replay: what the last commands left bound.
+    Effect* currentEffect = nullptr;
+    VertexBuffer* currentVertexBuffer = nullptr;
+    IndexBuffer* currentIndexBuffer = nullptr;
+    Texture* currentTexture = nullptr;  // since the last effect change
+};
