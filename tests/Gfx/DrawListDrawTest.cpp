@@ -1,5 +1,6 @@
 // Whole frames through the draw list on real GL, checked by reading pixels.
 #include "DrawListFixture.h"
+#include "DrawTestSupport.h"
 
 #include "Gfx/IndexBuffer.h"
 #include "Gfx/Texture.h"
@@ -45,8 +46,7 @@ TEST_F(DrawListTest, TexturedQuadIsDrawnWithItsUniforms)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.draw));
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        ClearHeadlessScreen();
         list->SetEffect(effect);
         list->SetMatrix("world", halfWidth);
         list->SetVector("tag", tag);

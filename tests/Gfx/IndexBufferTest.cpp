@@ -3,7 +3,7 @@
 #include "Gfx/VertexBuffer.h"
 
 #include "HeadlessGL.h"
-#include "TestEffect.h"
+#include "DrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +81,7 @@ TEST(IndexBuffer, ShortAndIntIndicesDrawTheSameTriangles)
         EXPECT_EQ(indices.Size(), 6 * c.bytesPerIndex);
         EXPECT_EQ(ElementBufferSize(indices.BufferName()), 6 * c.bytesPerIndex);
 
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ClearHeadlessScreen();
         effect->Apply();
         vertices.Bind();
         glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, indices.BufferName());

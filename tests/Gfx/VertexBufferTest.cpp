@@ -3,7 +3,7 @@
 
 #include "GLSpy.h"
 #include "HeadlessGL.h"
-#include "TestEffect.h"
+#include "DrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -199,8 +199,7 @@ TEST_F(VertexBufferTest, TriangleIsDrawnWithColoursFromTheBuffer)
     };
     VertexBuffer buffer(*context, effect.get(), SceneLayout(4), vertices);
 
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ClearHeadlessScreen();
     effect->Apply();
     buffer.Bind();
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
