@@ -1,0 +1,23 @@
+// The player's command-line options. Without any, the player shows the
+// launcher and plays demo.qdb from its own folder; --demo skips the launcher
+// and plays a given archive, for users who start demos from a shell and for
+// automated runs.
+#pragma once
+
+#include <string>
+
+struct CommandLineOptions {
+    enum class Action { Launcher, PlayDemo, Help, Version, Error };
+
+    Action action = Action::Launcher;
+    std::string demoPath;     // PlayDemo: a readable file
+    bool fullscreen = false;  // PlayDemo: start in full screen
+    std::string error;        // Error: one line for the user, without line end
+};
+
+// Reads argv[1..argc-1]. Checks that the demo archive can be read, so that a
+// wrong path fails before any window opens.
+CommandLineOptions ParseCommandLine(int argc, const char* const* argv);
+
+// The --help text, lines ending in '\n'.
+std::string CommandLineHelp();

@@ -1,0 +1,32 @@
+// One Process entry of the demo description: a scene animated from scene
+// start to scene end while the demo time runs over [demo start, demo end),
+// seen through a named camera, with extra shader constants.
+#pragma once
+
+#include "Demo/DemoParam.h"
+
+#include <string>
+#include <vector>
+
+namespace Aster {
+class Scene;
+}
+
+struct ProcessEntry {
+    double demoStart = 0;
+    double demoEnd = 0;
+    double sceneStart = 0;
+    double sceneEnd = 0;
+    std::string camera = "Camera";
+    Aster::Scene* scene = nullptr;  // not owned; null when no scene has the name
+    std::vector<NamedParam> params;  // constants only
+
+    // An empty span is never active, so SceneTime never divides by zero.
+    bool IsActive(double t) const { return scene && demoStart <= t && t < demoEnd; }
+    // Linear from scene start at demo start toward scene end at demo end;
+    // scene end may lie before scene start (backwards) or equal it (frozen).
+    double SceneTime(double t) const
+    {
+        return sceneStart + (t - demoStart) * (sceneEnd - sceneStart) / (demoEnd - demoStart);
+    }
+};
