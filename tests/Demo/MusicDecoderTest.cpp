@@ -1,0 +1,106 @@
+#include "Demo/AudioDecoder.h"
+#include "Demo/Spectrum.h"
+
+#include "MusicTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// 16 * 44100 / 512 Hz: centred on spectrum bin 16 at the music rate.
+constexpr double kBin16Hz = 16.0 * kMusicRate / kSpectrumWindow;
+
+double Rms(const std::vector<float>& samples)
+{
+    double sum = 0;
+    for (float s : samples)
+        sum += double(s) * s;
+    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+}
+
+}  // namespace
+
+TEST(MusicDecoder, StreamFilesComeOutAsStereoAtTheMusicRate)
+{
+    struct {
+        const char* name;
+        int format, rate, channels;
+        float level;      // expected spectrum reading in bin 16
+        float tolerance;  // lossy codecs are looser
+        int64_t padding;  // frames a codec may add at the ends
+    } cases[] = {
+        {"a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 0.5f, 0.01f, 0},
+        {"a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 1, 0.5f, 0.01f, 0},
+        {"a.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 2, 0.5f, 0.05f, 2048},
+        {"a.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, 2, 0.5f, 0.05f, 2048},
+        {"a.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 2, 0.5f, 0.1f, 4096},
+    };
+    TempFolder folder;
+    Spectrum spectrum;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(WriteSineFile(path, c.format, c.rate, c.channels, 1.0, kBin16Hz, 0.5f));
+        std::vector<float> music;
+        ASSERT_TRUE(DecodeMusicFile(path, music));
+        const int64_t frames = int64_t(music.size() / kMusicChannels);
+        EXPECT_EQ(music.size() % kMusicChannels, 0u);
+        EXPECT_NEAR(double(frames), double(kMusicRate), 2.0 + double(c.padding));
+        const SpectrumMagnitudes& m = spectrum.Analyse(music, kMusicRate / 2);
+        EXPECT_EQ(std::max_element(m.begin(), m.end()) - m.begin(), 16);
+        EXPECT_NEAR(m[16], c.level, c.tolerance);
+        // The same on both sides, mono included.
+        EXPECT_NEAR(music[kMusicRate], music[kMusicRate + 1], 1e-6);
+    }
+}
+
+TEST(MusicDecoder, TrackerModulesAreRenderedOnceThrough)
+{
+    TempFolder folder;
+    const std::string path = folder / "tiny.mod";
+    WriteTinyMod(path);
+    std::vector<float> music;
+    ASSERT_TRUE(DecodeMusicFile(path, music));
+    // libopenmpt lets the last row ring out for a moment after the song.
+    const double seconds = double(music.size() / kMusicChannels) / kMusicRate;
+    EXPECT_GE(seconds, kTinyModSeconds - 0.01);
+    EXPECT_LE(seconds, kTinyModSeconds + 0.15);
+    EXPECT_GT(Rms(music), 0.02);
+}
+
+TEST(MusicDecoder, FilesInNoKnownFormatFail)
+{
+    TempFolder folder;
+    WriteTextFile(folder / "notes.txt", "soundfile = \"music.ogg\"\nnot music at all\n");
+    WriteTextFile(folder / "empty.ogg", "");
+    WriteTextFile(folder / "cut.mod", "aster test");
+    for (const std::string name : {"missing.ogg", "notes.txt", "empty.ogg", "cut.mod"}) {
+        SCOPED_TRACE(name);
+        std::vector<float> music(10, 1.0f);
+        EXPECT_FALSE(DecodeMusicFile(folder / name, music));
+        EXPECT_TRUE(music.empty());
+    }
+}
+
+TEST(MusicDecoder, FrameAtSeconds)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct {
+        double seconds;
+        int64_t frame;
+    } cases[] = {
+        {0, 0},
+        {1, 44100},
+        {0.5 / 44100 * 0.99, 0},  // nearest frame
+        {1.5 / 44100, 2},
+        {-1, -44100},
+        {nan, 0},
+        {1e300, int64_t(1e9) * 44100},  // far beyond any music, but no overflow
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MusicFrameAt(c.seconds), c.frame) << c.seconds;
+}

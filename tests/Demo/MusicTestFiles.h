@@ -1,0 +1,95 @@
+// Music files made by the tests themselves: sines written through libsndfile
+// in any format it writes, and a tiny ProTracker module.
+#pragma once
+
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+// A fresh folder for one test's files, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        static int count = 0;
+        path = std::filesystem::temp_directory_path() /
+               ("aster_music_" + std::to_string(getpid()) + "_" + std::to_string(count++));
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+
+private:
+    std::filesystem::path path;
+};
+
+// Writes a sine of `hz` with `amplitude` on every channel; false when
+// libsndfile cannot write that format.
+inline bool WriteSineFile(const std::string& path, int format, int rate, int channels,
+                          double seconds, double hz, float amplitude = 1.0f)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    const int64_t frames = int64_t(seconds * rate);
+    std::vector<float> samples(size_t(frames) * channels);
+    for (int64_t n = 0; n < frames; ++n)
+        for (int c = 0; c < channels; ++c)
+            samples[size_t(n * channels + c)] = amplitude * float(std::sin(2 * std::numbers::pi * hz * double(n) / rate));
+    const bool ok = sf_writef_float(file, samples.data(), frames) == frames;
+    sf_close(file);
+    return ok;
+}
+
+inline void WriteTextFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A 4-channel "M.K." module: one looped 64-byte square-wave sample played
+// at C-3 on the first row, and a pattern break after row 7, so the song is
+// 8 rows at speed 6 and 125 BPM: 8 * 6 * 20 ms = 0.96 seconds.
+constexpr double kTinyModSeconds = 0.96;
+
+inline void WriteTinyMod(const std::string& path)
+{
+    std::vector<uint8_t> mod;
+    auto put = [&](std::initializer_list<int> bytes) {
+        for (int b : bytes)
+            mod.push_back(uint8_t(b));
+    };
+    auto zeros = [&](int n) { mod.insert(mod.end(), size_t(n), 0); };
+    const std::string title = "aster test";
+    mod.insert(mod.end(), title.begin(), title.end());
+    zeros(20 - int(title.size()));
+    for (int sample = 1; sample <= 31; ++sample) {
+        zeros(22);  // name
+        if (sample == 1)
+            put({0, 32, 0, 64, 0, 0, 0, 32});  // 32 words, finetune 0, volume 64, loop all
+        else
+            put({0, 0, 0, 0, 0, 0, 0, 1});  // empty, no loop
+    }
+    put({1, 127});  // song length 1, restart byte
+    zeros(128);     // order table: pattern 0
+    put({'M', '.', 'K', '.'});
+    std::vector<uint8_t> pattern(64 * 4 * 4, 0);
+    const int period = 428;  // C-3
+    const uint8_t note[] = {uint8_t(period >> 8), uint8_t(period & 0xff), 0x10, 0};  // sample 1
+    std::copy(note, note + 4, pattern.begin());
+    pattern[7 * 16 + 2] = 0x0D;  // row 7, channel 1: pattern break
+    mod.insert(mod.end(), pattern.begin(), pattern.end());
+    for (int i = 0; i < 64; ++i)
+        mod.push_back(uint8_t(i < 32 ? 100 : -100));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(mod.data()), std::streamsize(mod.size()));
+}
