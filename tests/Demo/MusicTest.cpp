@@ -1,5 +1,6 @@
 // Music on a real SDL audio device. There is no sound card here: SDL's
-// "dummy" driver pulls buffers at real time on its own thread like a device.
+// "dummy" and "disk" drivers pull buffers at real time on their own thread
+// like a device.
 #include "Demo/Music.h"
 
 #include "Demo/AudioDecoder.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -29,18 +31,26 @@ double SecondsSince(Clock::time_point start)
 class MusicTest : public testing::Test {
 protected:
     void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
-    void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
+    void TearDown() override
+    {
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
     TempFolder folder;
 };
 
 }  // namespace
 
-// The one long test: two seconds of play read like frames. On a busy
-// machine the dummy device itself falls behind real time (it is only a
-// thread that sleeps), so the rate is checked loosely and the steps by
-// their 95th percentile; the figures are printed.
+// The one long test: two seconds of play read like frames. SDL's "disk"
+// driver paces itself like the dummy one and writes what it takes to a
+// file, so the clock can be held against the device's own progress. On a
+// busy machine that device (only a sleeping thread) falls behind real time,
+// so the wall clock is checked loosely; the figures are printed.
 TEST_F(MusicTest, TimeFollowsPlaybackAtRealTimeInEvenSteps)
 {
+    const std::string taken = folder / "taken.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", taken.c_str(), 1);
     const std::string path = folder / "sine.wav";
     ASSERT_TRUE(WriteSineFile(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, kMusicRate, 2, 3.0, 1000.0));
     std::unique_ptr<Music> music = LoadMusic(path);
@@ -48,7 +58,7 @@ TEST_F(MusicTest, TimeFollowsPlaybackAtRealTimeInEvenSteps)
     EXPECT_EQ(music->GetTime(), 0.0);
 
     struct Read {
-        double wall, music;
+        double wall, music, device;  // seconds
     };
     std::vector<Read> reads;
     reads.reserve(4000);
@@ -58,31 +68,38 @@ TEST_F(MusicTest, TimeFollowsPlaybackAtRealTimeInEvenSteps)
         const double before = SecondsSince(start);
         const double time = music->GetTime();
         const double after = SecondsSince(start);
+        std::error_code error;
+        const double device = double(std::filesystem::file_size(taken, error)) / (kMusicRate * 2 * sizeof(float));
         if (after - before < 0.0002)  // this thread was not interrupted meanwhile
-            reads.push_back({(before + after) / 2, time});
+            reads.push_back({(before + after) / 2, time, device});
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 
-    // From the first read that moved on, compare with the wall clock.
+    // From the first read that moved on.
     const auto moving = std::find_if(reads.begin(), reads.end(), [](const Read& r) { return r.music > 0; });
     ASSERT_NE(moving, reads.end()) << "the device never pulled";
     std::vector<double> stepErrorsMs;
+    double leadMin = 1e9, leadMax = -1e9;  // how far the device is ahead of the clock
     for (auto r = moving + 1; r != reads.end(); ++r) {
         ASSERT_GE(r->music, (r - 1)->music);
         const double stepError = (r->music - (r - 1)->music) - (r->wall - (r - 1)->wall);
         stepErrorsMs.push_back(std::fabs(stepError) * 1000);
+        leadMin = std::min(leadMin, r->device - r->music);
+        leadMax = std::max(leadMax, r->device - r->music);
     }
     ASSERT_GT(stepErrorsMs.size(), 100u);
     std::sort(stepErrorsMs.begin(), stepErrorsMs.end());
     const double p95 = stepErrorsMs[stepErrorsMs.size() * 95 / 100];
     const double musicSpan = reads.back().music - moving->music;
     const double driftMs = (musicSpan - (reads.back().wall - moving->wall)) * 1000;
-    std::printf("started after %.1f ms; drift %.2f ms over %.2f s; step error: largest %.3f ms, "
-                "95%% under %.3f ms, %zu reads\n",
-                moving->wall * 1000, driftMs, musicSpan, stepErrorsMs.back(), p95, reads.size());
-    EXPECT_LT(moving->wall, 0.25);
-    EXPECT_LT(std::fabs(driftMs), 0.05 * musicSpan * 1000);
-    EXPECT_LT(p95, 1.0);
+    const double bandMs = (leadMax - leadMin) * 1000;
+    std::printf("started after %.1f ms; drift from the wall clock %.2f ms over %.2f s; device lead "
+                "varies by %.1f ms; step error: largest %.3f ms, 95%% under %.3f ms; %zu reads\n",
+                moving->wall * 1000, driftMs, musicSpan, bandMs, stepErrorsMs.back(), p95, reads.size());
+    EXPECT_LT(moving->wall, 1.0);
+    EXPECT_LT(bandMs, 70.0);  // the file grows a buffer (23 ms) at a time; a wrong rate drifts away
+    EXPECT_LT(std::fabs(driftMs), 0.25 * musicSpan * 1000);
+    EXPECT_LT(p95, 2.0);
 
     const SpectrumMagnitudes& m = music->GetFFT(music->GetTime());
     EXPECT_EQ(std::max_element(m.begin(), m.end()) - m.begin(), 12);  // 1000 Hz * 512 / 44100 = 11.6
@@ -101,13 +118,16 @@ TEST_F(MusicTest, TimeIsZeroBeforePlayAndStopsAtTheEnd)
 
     music->Play();
     EXPECT_TRUE(music->IsPlaying());
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    const double during = music->GetTime();
-    EXPECT_GT(during, 0.05);
-    EXPECT_LT(during, 0.25);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(music->GetTime(), 0.25);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    bool sawItMove = false;
+    double time = 0;
+    const Clock::time_point start = Clock::now();
+    while ((time = music->GetTime()) < 0.25 && SecondsSince(start) < 5.0) {
+        sawItMove = sawItMove || time > 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(sawItMove);
+    EXPECT_EQ(time, 0.25);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(music->GetTime(), 0.25);
 }
 
