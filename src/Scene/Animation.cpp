@@ -5,6 +5,7 @@
 #include "Scene/ByteCursor.h"
 #include "Scene/Skinning.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Aster {
@@ -102,6 +103,9 @@ float Blend(float a, float b, double frac)
 
 }  // namespace
 
+// The blend converts every element to double and back; with AVX that takes
+// half the instructions, so machines that have it get a build of their own.
+__attribute__((target_clones("avx", "default")))
 bool SampleTrack(const AnimationTrack& track, double time, AnimationKey& key)
 {
     const size_t n = track.keys.size();
@@ -128,6 +132,11 @@ bool SampleTrack(const AnimationTrack& track, double time, AnimationKey& key)
     }
     const AnimationKey& a = track.keys[first];
     const AnimationKey& b = track.keys[next];
+    // Playback moves forward: fetch the key after next while this one is
+    // blended, so the coming frames find it in the cache.
+    const AnimationKey& coming = track.keys[std::min(next + 1, n - 1)];
+    __builtin_prefetch(&coming);
+    __builtin_prefetch(reinterpret_cast<const char*>(&coming + 1) - 1);
     for (int i = 0; i < 16; ++i)
         key.matrix[i] = Blend(a.matrix[i], b.matrix[i], frac);
     key.value = Blend(a.value, b.value, frac);
