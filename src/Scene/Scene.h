@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Scene/Matrix4.h"
+#include "Scene/SceneGraph.h"
 
 #include <map>
 #include <memory>
@@ -14,14 +15,18 @@ class SceneRenderer;
 
 namespace Aster {
 
-namespace SceneGraph {
-class Node;
-}
 class AnimationSet;
 
 struct SceneData {
+    // Loads the MRZ file at path (an archive name) and its animation; every
+    // failure is logged and leaves the scene without that part.
     SceneData(RenderContext& renderContext, const std::string& name, const std::string& path);
+    // Renderer first (its GPU objects refer to the nodes), then the nodes,
+    // then the animation.
     ~SceneData();
+
+    SceneData(const SceneData&) = delete;
+    SceneData& operator=(const SceneData&) = delete;
 
     // Brings the scene to sceneTime, looks through the node cameraName
     // ("Camera" is the default camera) and hands the per-frame uniforms and
@@ -31,7 +36,8 @@ struct SceneData {
 
     std::string name;
     std::string path;
-    SceneGraph::Node* root = nullptr;    // owned (counted reference); null when loading failed
+    SceneGraph::NodeTree nodes;          // owns the tree and the nodes read outside it
+    SceneGraph::Node* root = nullptr;    // nodes.root; null when loading failed
     SceneGraph::Node* camera = nullptr;  // the node named "Camera", or null
     std::unique_ptr<AnimationSet> animation;
     RenderContext* renderContext = nullptr;
@@ -47,6 +53,7 @@ public:
     virtual ~Scene() = default;
 
     SceneData& Data() { return *state; }
+    const SceneData& Data() const { return *state; }
 
 private:
     std::unique_ptr<SceneData> state;
