@@ -8,6 +8,7 @@
 #include "Gfx/DrawCommand.h"
 #include "Gfx/GLExtensions.h"
 #include "Gfx/PayloadPool.h"
+#include "Scene/Matrix4.h"
 
 #include <cstdint>
 #include <vector>
@@ -38,6 +39,12 @@ public:
     void DrawElements(GLenum mode, int count);  // with the index buffer in force
     void SetMatrix(const char* name, const float* values);
     void SetVector(const char* name, const float* values);
+    void SetMatrix(const char* name, const Matrix4& matrix) { SetMatrix(name, matrix.m); }
+    void SetVector(const char* name, const Vector4& vector)
+    {
+        const float values[4] = {vector.x, vector.y, vector.z, vector.w};
+        SetVector(name, values);
+    }
 
     // Sorts, replays and empties the list. An empty list makes no GL call.
     void Execute();

@@ -33,8 +33,9 @@ TEST_F(DrawListTest, TexturedQuadIsDrawnWithItsUniforms)
     Texture texture(*context);
     texture.Upload(green.data(), 4, 4);
 
-    float halfWidth[16] = {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const float tag[4] = {1, 0.5f, 1, 1};
+    Matrix4 halfWidth;  // identity
+    halfWidth[0] = 0.5f;
+    const Vector4 tag{1, 0.5f, 1, 1};
 
     struct {
         Draw draw;
