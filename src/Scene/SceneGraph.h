@@ -140,7 +140,7 @@ public:
     int IndexWidth() const { return IndexWidth(vertexCount, indexCount); }
     static int IndexWidth(uint32_t vertexCount, uint32_t indexCount);
 
-    // Index i read at IndexWidth.
+    // Index i (below indexCount) read at IndexWidth.
     uint32_t IndexAt(uint32_t i) const;
 
     bool needsUpload = false;  // the GPU copy is stale; the renderer clears it

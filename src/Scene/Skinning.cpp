@@ -12,6 +12,8 @@ using namespace SceneGraph;
 
 bool CheckSkin(const GeometryCache& cache)
 {
+    if (!cache.target)
+        return true;  // nothing will be skinned
     const char* name = cache.name.c_str();
     if (cache.JointCount() > GeometryCache::MaxJoints) {
         LogError("Skinned mesh %s refused: %d joints, at most %d.", name, cache.JointCount(), GeometryCache::MaxJoints);
