@@ -1,0 +1,64 @@
+// mrzconv's command line: what it accepts and the one-line refusals.
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Mrzconv::ConvertOptions;
+using Mrzconv::ParseCommandLine;
+
+TEST(MrzconvCommandLine, ReadsEveryOption)
+{
+    ConvertOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"in.glb", "-o", "out/a.MRZ", "--effect", "metal", "--fit", "2.5", "--scale",
+                                  "0.5", "--fps", "24", "--clips", "Walk,,Idle", "--add-camera", "orbit:3,0.5,12"},
+                                 o, error))
+        << error;
+    EXPECT_EQ(o.input, "in.glb");
+    EXPECT_EQ(o.output, "out/a.MRZ");
+    EXPECT_EQ(o.effect, "metal");
+    EXPECT_FLOAT_EQ(o.fitRadius, 2.5f);
+    EXPECT_FLOAT_EQ(o.scale, 0.5f);
+    EXPECT_EQ(o.fps, 24);
+    EXPECT_EQ(o.clips, (std::vector<std::string>{"Walk", "Idle"}));
+    EXPECT_TRUE(o.orbit.enabled);
+    EXPECT_FLOAT_EQ(o.orbit.distance, 3);
+    EXPECT_FLOAT_EQ(o.orbit.height, 0.5f);
+    EXPECT_FLOAT_EQ(o.orbit.seconds, 12);
+}
+
+TEST(MrzconvCommandLine, RefusesWhatCannotRun)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"in.glb"},  // no -o
+        {"in.glb", "-o", "out.mrz"},  // the player only reads .MRZ
+        {"in.glb", "-o"},
+        {"in.glb", "-o", "a.MRZ", "--fps", "0"},
+        {"in.glb", "-o", "a.MRZ", "--fps", "12.5"},
+        {"in.glb", "-o", "a.MRZ", "--fit", "big"},
+        {"in.glb", "-o", "a.MRZ", "--add-camera", "orbit:1,2"},
+        {"in.glb", "-o", "a.MRZ", "--add-camera", "spin:1,2,3"},
+        {"in.glb", "-o", "a.MRZ", "--add-camera", "orbit:1,2,3", "--camera", "Cam"},
+        {"in.glb", "-o", "a.MRZ", "--bogus"},
+        {"in.glb", "more.glb", "-o", "a.MRZ"},
+    };
+    for (const auto& args : cases) {
+        ConvertOptions o;
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(args, o, error)) << testing::PrintToString(args);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(MrzconvCommandLine, ListNeedsNoOutput)
+{
+    ConvertOptions o;
+    std::string error;
+    EXPECT_TRUE(ParseCommandLine({"in.glb", "--list"}, o, error)) << error;
+    EXPECT_TRUE(o.list);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// State shared by the steps of one conversion (SceneConverter.cpp drives
+// them): the source scene, the options and the names given out so far.
+#pragma once
+
+#include "ConvertOptions.h"
+#include "ConvertedScene.h"
+#include "NameTable.h"
+
+#include <assimp/scene.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Mrzconv {
+
+struct ConvertContext {
+    const aiScene& source;
+    const ConvertOptions& options;
+    std::string inputFolder;  // textures are found relative to it
+    bool gltf = false;  // the importer's camera quirk, see CameraFrame
+    NameTable names;
+    std::map<const aiNode*, std::string> nodeNames;
+    std::set<const aiNode*> joints;  // nodes that skins use: written as JNT
+    std::map<const aiNode*, const aiCamera*> cameras;
+    const aiNode* defaultCamera = nullptr;  // --camera's node
+    std::vector<std::string> materialNames;  // by material index
+    std::map<unsigned, const aiNode*> skinnedMeshes;  // mesh index -> its first node
+    ConvertedScene& out;
+};
+
+// Steps, in the order SceneConverter runs them. False means an error was
+// reported and nothing should be written.
+std::vector<OutNode> ConvertMaterials(ConvertContext& ctx);
+bool ConvertStaticMesh(ConvertContext& ctx, unsigned meshIndex, OutNode& parent);
+bool ConvertSkinnedMesh(ConvertContext& ctx, unsigned meshIndex, const aiNode& node, OutNode& root);
+void ConvertCamera(ConvertContext& ctx, const aiNode& node, const aiCamera& camera, OutNode& holder);
+bool ConvertClips(ConvertContext& ctx);
+
+}  // namespace Mrzconv

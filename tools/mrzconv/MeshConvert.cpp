@@ -1,0 +1,189 @@
+// Meshes: vertices and triangles of an aiMesh as MRZ mesh records, and the
+// skin of a skinned mesh as an MSC record bound to its joints.
+#include "AssimpMath.h"
+#include "ConvertContext.h"
+#include "Report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace Mrzconv {
+namespace {
+
+using Aster::SceneGraph::MeshVertex;
+using Aster::SceneGraph::SkinWeights;
+
+uint8_t ColorByte(float c)
+{
+    return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
+}
+
+std::vector<MeshVertex> ConvertVertices(const aiMesh& mesh)
+{
+    std::vector<MeshVertex> vertices(mesh.mNumVertices);
+    for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
+        MeshVertex& v = vertices[i];
+        const aiVector3D& p = mesh.mVertices[i];
+        v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
+        aiColor4D c = mesh.mColors[0] ? mesh.mColors[0][i] : aiColor4D(1, 1, 1, 1);
+        v.color[0] = ColorByte(c.r), v.color[1] = ColorByte(c.g);
+        v.color[2] = ColorByte(c.b), v.color[3] = ColorByte(c.a);
+        aiVector3D n = mesh.mNormals ? mesh.mNormals[i] : aiVector3D(0, 0, 0);
+        v.normal[0] = n.x, v.normal[1] = n.y, v.normal[2] = n.z;
+        aiVector3D uv = mesh.mTextureCoords[0] ? mesh.mTextureCoords[0][i] : aiVector3D(0, 0, 0);
+        v.uv[0] = uv.x, v.uv[1] = uv.y;
+    }
+    return vertices;
+}
+
+std::vector<uint32_t> ConvertIndices(const aiMesh& mesh)
+{
+    std::vector<uint32_t> indices;
+    indices.reserve(size_t(mesh.mNumFaces) * 3);
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        if (face.mNumIndices == 3)
+            indices.insert(indices.end(), face.mIndices, face.mIndices + 3);
+    }
+    return indices;
+}
+
+bool HasTriangles(const ConvertContext& ctx, const aiMesh& mesh)
+{
+    if (mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE)
+        return true;
+    ReportWarning("mesh " + std::string(mesh.mName.C_Str()) + " has points or lines only; dropped");
+    (void)ctx;
+    return false;
+}
+
+void WarnDropped(const aiMesh& mesh)
+{
+    std::string name = mesh.mName.C_Str();
+    if (mesh.mNumAnimMeshes > 0)
+        ReportWarning("mesh " + name + ": morph targets dropped");
+    if (mesh.mTextureCoords[1])
+        ReportWarning("mesh " + name + ": texture coordinates beyond the first set dropped");
+}
+
+// Per vertex: its (joint, weight) pairs, strongest first.
+using Influences = std::vector<std::vector<std::pair<int, float>>>;
+
+Influences GatherInfluences(const aiMesh& mesh)
+{
+    Influences influences(mesh.mNumVertices);
+    for (unsigned b = 0; b < mesh.mNumBones; ++b) {
+        const aiBone& bone = *mesh.mBones[b];
+        for (unsigned w = 0; w < bone.mNumWeights; ++w) {
+            const aiVertexWeight& vw = bone.mWeights[w];
+            if (vw.mVertexId < mesh.mNumVertices && vw.mWeight > 0)
+                influences[vw.mVertexId].emplace_back(int(b), vw.mWeight);
+        }
+    }
+    for (auto& list : influences)
+        std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.second > b.second; });
+    return influences;
+}
+
+// The eight strongest influences, renormalised to sum 1; the list ends at
+// the first weight below the player's threshold. A vertex with none is
+// bound to restJoint with weight 1.
+SkinWeights PackWeights(std::vector<std::pair<int, float>> list, int restJoint)
+{
+    SkinWeights s{};
+    if (list.size() > size_t(Aster::SceneGraph::MaxInfluences))
+        list.resize(Aster::SceneGraph::MaxInfluences);
+    float sum = 0;
+    for (auto& [joint, weight] : list)
+        sum += weight;
+    if (sum <= 0) {
+        s.indices[0] = uint8_t(restJoint);
+        s.weights[0] = 1.0f;
+        return s;
+    }
+    int n = 0;
+    for (auto& [joint, weight] : list) {
+        float w = weight / sum;
+        if (w < Aster::SceneGraph::NegligibleWeight)
+            break;
+        s.indices[n] = uint8_t(joint);
+        s.weights[n++] = w;
+    }
+    return s;
+}
+
+}  // namespace
+
+bool ConvertStaticMesh(ConvertContext& ctx, unsigned meshIndex, OutNode& parent)
+{
+    const aiMesh& mesh = *ctx.source.mMeshes[meshIndex];
+    if (!HasTriangles(ctx, mesh))
+        return true;
+    WarnDropped(mesh);
+    OutNode node;
+    node.kind = OutKind::Mesh;
+    node.name = ctx.names.Claim(mesh.mName.C_Str());
+    node.mesh.name = node.name;
+    node.mesh.material = ctx.materialNames[mesh.mMaterialIndex];
+    node.mesh.vertices = ConvertVertices(mesh);
+    node.mesh.indices = ConvertIndices(mesh);
+    parent.children.push_back(std::move(node));
+    return true;
+}
+
+bool ConvertSkinnedMesh(ConvertContext& ctx, unsigned meshIndex, const aiNode& node, OutNode& root)
+{
+    const aiMesh& mesh = *ctx.source.mMeshes[meshIndex];
+    std::string meshName = mesh.mName.C_Str();
+    if (!HasTriangles(ctx, mesh))
+        return true;
+    WarnDropped(mesh);
+
+    Influences influences = GatherInfluences(mesh);
+    bool unweighted = std::any_of(influences.begin(), influences.end(), [](auto& l) { return l.empty(); });
+    size_t jointCount = mesh.mNumBones + (unweighted ? 1 : 0);
+    if (jointCount > size_t(Aster::SceneGraph::GeometryCache::MaxJoints)) {
+        ReportError("mesh " + meshName + " uses " + std::to_string(jointCount) +
+                    " joints; the player skins with at most 256");
+        return false;
+    }
+
+    OutNode target;
+    target.kind = OutKind::Mesh;
+    target.name = ctx.names.Claim(meshName);
+    target.mesh.name = target.name;
+    target.mesh.material = ctx.materialNames[mesh.mMaterialIndex];
+    target.mesh.vertices = ConvertVertices(mesh);
+    target.mesh.indices = ConvertIndices(mesh);
+
+    OutNode cache;
+    cache.kind = OutKind::MeshCache;
+    cache.name = ctx.names.Claim(target.name + "-skin");
+    cache.cache.name = cache.name;
+    cache.cache.target = target.name;
+    cache.cache.vertices = target.mesh.vertices;
+    cache.cache.indices = target.mesh.indices;
+    // The skinned mesh hangs right below the root group, so the player's
+    // mesh space is the model's root space and its palette entry for a
+    // joint is the joint's world matrix times the inverse bind matrix:
+    // assimp's offset matrix is exactly that inverse bind matrix.
+    for (unsigned b = 0; b < mesh.mNumBones; ++b) {
+        const aiBone& bone = *mesh.mBones[b];
+        const aiNode* jointNode = ctx.source.mRootNode->FindNode(bone.mName);
+        cache.cache.joints.push_back({ctx.nodeNames.at(jointNode), ToMatrix4(bone.mOffsetMatrix)});
+    }
+    // Vertices without weights follow the node that holds the mesh.
+    if (unweighted) {
+        ReportWarning("mesh " + meshName + ": vertices without joint weights follow the mesh's node");
+        cache.cache.joints.push_back({ctx.nodeNames.at(&node), Matrix4{}});
+    }
+    for (auto& list : influences)
+        cache.cache.skin.push_back(PackWeights(list, int(mesh.mNumBones)));
+
+    root.children.push_back(std::move(target));
+    root.children.push_back(std::move(cache));
+    return true;
+}
+
+}  // namespace Mrzconv

@@ -1,0 +1,25 @@
+// Reading a model file with assimp, post-processed into what MRZ holds:
+// triangles, normals, at most eight weights per vertex, texture rows from
+// the top as the player's images have them.
+#pragma once
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+
+#include <string>
+
+namespace Mrzconv {
+
+class ImportedModel {
+public:
+    // False, with assimp's reason reported in one line, when the file
+    // cannot be read.
+    bool Load(const std::string& path);
+    const aiScene& Scene() const { return *scene; }
+
+private:
+    Assimp::Importer importer;
+    const aiScene* scene = nullptr;  // owned by importer
+};
+
+}  // namespace Mrzconv

@@ -1,0 +1,42 @@
+#include "Mrzconv.h"
+
+#include "CommandLine.h"
+#include "ModelImport.h"
+#include "ModelListing.h"
+#include "MrzOutput.h"
+#include "Report.h"
+#include "SceneConverter.h"
+
+#include <cstdio>
+
+namespace Mrzconv {
+
+int RunMrzconv(const std::vector<std::string>& args)
+{
+    ConvertOptions options;
+    std::string error;
+    if (!ParseCommandLine(args, options, error)) {
+        ReportError(error);
+        return 2;
+    }
+    if (options.help) {
+        fputs(UsageText(), stdout);
+        return 0;
+    }
+    ImportedModel model;
+    if (!model.Load(options.input))
+        return 1;
+    ConvertedScene converted;
+    if (!ConvertScene(model.Scene(), options.input, options, converted))
+        return 1;
+    if (options.list) {
+        PrintModelListing(model.Scene(), converted, stdout);
+        return 0;
+    }
+    if (!WriteConvertedScene(converted, options.output))
+        return 1;
+    PrintClipTable(converted, stdout);
+    return 0;
+}
+
+}  // namespace Mrzconv
