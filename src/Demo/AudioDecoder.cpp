@@ -3,8 +3,8 @@
 #include "Platform/Log.h"
 
 #include <libopenmpt/libopenmpt.h>
-#include <samplerate.h>
 #include <sndfile.h>
+#include <soxr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kChunkFrames = 4096;
 constexpr int64_t kMaxModuleBytes = int64_t(256) << 20;  // far beyond any real module
+constexpr int kMinRate = 1000;  // stream rates outside these are no music
+constexpr int kMaxRate = 1000000;
 
 void WarnCut(const std::string& path)
 {
@@ -37,7 +39,7 @@ bool ReadStreamFile(const std::string& path, std::vector<float>& stereo, int& ra
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file)
         return false;
-    if (info.channels <= 0 || info.samplerate <= 0) {
+    if (info.channels <= 0 || info.samplerate < kMinRate || info.samplerate > kMaxRate) {
         sf_close(file);
         return false;
     }
@@ -109,20 +111,16 @@ bool ResampleToMusicRate(std::vector<float>& stereo, int rate)
 {
     if (rate == kMusicRate || stereo.empty())
         return true;
-    const double ratio = double(kMusicRate) / rate;
-    if (!src_is_valid_ratio(ratio))
+    const size_t inFrames = stereo.size() / kMusicChannels;
+    const double outFrames = std::ceil(double(inFrames) * kMusicRate / rate) + 1;
+    std::vector<float> out(size_t(outFrames) * kMusicChannels);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    size_t done = 0;
+    const soxr_error_t error = soxr_oneshot(rate, kMusicRate, kMusicChannels, stereo.data(), inFrames, nullptr,
+                                            out.data(), size_t(outFrames), &done, nullptr, &quality, nullptr);
+    if (error)
         return false;
-    const long inFrames = long(stereo.size() / kMusicChannels);
-    std::vector<float> out((size_t(std::ceil(double(inFrames) * ratio)) + 1) * kMusicChannels);
-    SRC_DATA data{};
-    data.data_in = stereo.data();
-    data.input_frames = inFrames;
-    data.data_out = out.data();
-    data.output_frames = long(out.size() / kMusicChannels);
-    data.src_ratio = ratio;
-    if (src_simple(&data, SRC_SINC_MEDIUM_QUALITY, kMusicChannels) != 0)
-        return false;
-    out.resize(size_t(data.output_frames_gen) * kMusicChannels);
+    out.resize(done * kMusicChannels);
     stereo = std::move(out);
     return true;
 }

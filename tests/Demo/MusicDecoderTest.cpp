@@ -72,13 +72,14 @@ TEST(MusicDecoder, TrackerModulesAreRenderedOnceThrough)
     EXPECT_GT(Rms(music), 0.02);
 }
 
-TEST(MusicDecoder, FilesInNoKnownFormatFail)
+TEST(MusicDecoder, FilesThatAreNoMusicFail)
 {
     TempFolder folder;
+    ASSERT_TRUE(WriteSineFile(folder / "slow.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 500, 1, 1.0, 50.0));
     WriteTextFile(folder / "notes.txt", "soundfile = \"music.ogg\"\nnot music at all\n");
     WriteTextFile(folder / "empty.ogg", "");
     WriteTextFile(folder / "cut.mod", "aster test");
-    for (const std::string name : {"missing.ogg", "notes.txt", "empty.ogg", "cut.mod"}) {
+    for (const std::string name : {"missing.ogg", "notes.txt", "empty.ogg", "cut.mod", "slow.wav"}) {
         SCOPED_TRACE(name);
         std::vector<float> music(10, 1.0f);
         EXPECT_FALSE(DecodeMusicFile(folder / name, music));

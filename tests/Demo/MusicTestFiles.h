@@ -5,6 +5,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -43,11 +44,18 @@ inline bool WriteSineFile(const std::string& path, int format, int rate, int cha
     if (!file)
         return false;
     const int64_t frames = int64_t(seconds * rate);
-    std::vector<float> samples(size_t(frames) * channels);
-    for (int64_t n = 0; n < frames; ++n)
-        for (int c = 0; c < channels; ++c)
-            samples[size_t(n * channels + c)] = amplitude * float(std::sin(2 * std::numbers::pi * hz * double(n) / rate));
-    const bool ok = sf_writef_float(file, samples.data(), frames) == frames;
+    constexpr int64_t kChunk = 4096;  // libvorbis fails on very large single writes
+    std::vector<float> samples(size_t(kChunk) * channels);
+    bool ok = true;
+    for (int64_t first = 0; first < frames && ok; first += kChunk) {
+        const int64_t count = std::min(kChunk, frames - first);
+        for (int64_t i = 0; i < count; ++i) {
+            const double phase = 2 * std::numbers::pi * hz * double(first + i) / rate;
+            for (int c = 0; c < channels; ++c)
+                samples[size_t(i * channels + c)] = amplitude * float(std::sin(phase));
+        }
+        ok = sf_writef_float(file, samples.data(), count) == count;
+    }
     sf_close(file);
     return ok;
 }
