@@ -1,0 +1,167 @@
+// Materials name their effect after the last "_" of their name; which
+// effect each mesh ends up with, and what is logged on the way.
+#include "SceneRendererFixture.h"
+
+#include "Gfx/Effect.h"
+#include "Gfx/RenderContext.h"
+#include "Scene/MrzLoader.h"
+
+#include <memory>
+
+using namespace Aster;
+using namespace Aster::SceneGraph;
+using namespace SceneFixture;
+
+namespace {
+
+const Rgb kBlue{0, 0, 255};
+const Rgb kRed{255, 0, 0};
+
+int Count(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+class SceneRendererMaterialTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RequireHeadlessGL();
+        context = std::make_unique<RenderContext>();
+        renderer = std::make_unique<SceneRenderer>(*context);
+        renderer->SetBasePath("fx\\");
+        SetCamera(*renderer);
+        MountArchive({{"fx\\metal.fx", FlatEffect(kBlue)},
+                      {"fx\\glass.fx", FlatEffect(kRed)},
+                      {"fx\\broken.fx", "VertexShader = [[ void main(void) { nonsense } ]]"}});
+    }
+
+    void Load(const MrzWriter& writer)
+    {
+        tree = MrzLoader().Load(writer.Bytes());
+        ASSERT_TRUE(tree);
+        CaptureStdout capture;
+        renderer->Prepare(tree.root.get());
+        log = capture.Finish();
+    }
+
+    Effect* EffectOfMesh(const std::string& name)
+    {
+        const auto& items = renderer->ItemsOf(static_cast<Geometry&>(*FindByName(tree.root.get(), name)));
+        return items.empty() ? nullptr : items.front().effect;
+    }
+
+    std::unique_ptr<RenderContext> context;
+    std::unique_ptr<SceneRenderer> renderer;
+    NodeTree tree;
+    std::string log;
+};
+
+}  // namespace
+
+TEST_F(SceneRendererMaterialTest, EffectIsNamedAfterTheLastUnderscore)
+{
+    struct {
+        const char* material;
+        const char* effect;  // stored effect name, or "" for none
+        bool usesDefault;    // the stored entry is the default effect
+        const char* logged;
+        Rgb colour;
+    } cases[] = {
+        {"hull_metal", "metal", false, "[INF] Material = hull_metal - Loaded Shader: metal.fx", kBlue},
+        {"a_b_glass", "glass", false, "[INF] Material = a_b_glass - Loaded Shader: glass.fx", kRed},
+        {"plain", "", true, "", kVertexColour},
+        {"hull_", "", true, "Failed load from QDB : fx\\.fx", kVertexColour},
+        {"hull_missing", "", true, "Failed load from QDB : fx\\missing.fx", kVertexColour},
+        {"hull_broken", "broken", true,
+         "[ERR] error link shader > broken.fx\n\n[INF] Material = hull_broken - Loaded Shader: broken.fx", kVertexColour},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.material);
+        renderer = std::make_unique<SceneRenderer>(*context);
+        renderer->SetBasePath("fx\\");
+        SetCamera(*renderer);
+        MrzWriter writer;
+        writer.WriteGroup(0, "root");
+        writer.WriteMaterial(1, Material(c.material));
+        writer.WriteMesh(1, TriangleMesh("tri", c.material));
+        Load(writer);
+
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        Effect* stored = renderer->FindEffect(c.effect);
+        EXPECT_EQ(stored != nullptr, *c.effect != 0);
+        EXPECT_EQ(EffectOfMesh("tri"), stored ? stored : &renderer->DefaultEffect());
+        if (stored) {
+            EXPECT_EQ(stored == &renderer->DefaultEffect(), c.usesDefault);
+        }
+        DrawScene(*renderer, tree.root.get());
+        EXPECT_TRUE(PixelIs(kCentre, c.colour));
+    }
+}
+
+TEST_F(SceneRendererMaterialTest, MaterialsWithOneSuffixShareOneEffectAndLogOnce)
+{
+    MrzWriter writer;
+    writer.WriteGroup(0, "root");
+    writer.WriteMaterial(1, Material("hull_metal"));
+    writer.WriteMaterial(1, Material("rim_metal"));
+    writer.WriteMesh(1, TriangleMesh("hull", "hull_metal"));
+    writer.WriteMesh(1, TriangleMesh("rim", "rim_metal"));
+    Load(writer);
+
+    EXPECT_EQ(Count(log, "Loaded Shader"), 1) << log;
+    EXPECT_EQ(Count(log, "hull_metal - Loaded Shader: metal.fx"), 1) << log;
+    ASSERT_NE(renderer->FindEffect("metal"), nullptr);
+    EXPECT_EQ(EffectOfMesh("hull"), renderer->FindEffect("metal"));
+    EXPECT_EQ(EffectOfMesh("rim"), renderer->FindEffect("metal"));
+}
+
+TEST_F(SceneRendererMaterialTest, MissingEffectFileIsTriedAgainByTheNextMaterial)
+{
+    MrzWriter writer;
+    writer.WriteGroup(0, "root");
+    writer.WriteMaterial(1, Material("a_missing"));
+    writer.WriteMaterial(1, Material("b_missing"));
+    Load(writer);
+
+    EXPECT_EQ(Count(log, "Failed load from QDB : fx\\missing.fx"), 2) << log;
+    EXPECT_EQ(renderer->FindEffect("missing"), nullptr);
+}
+
+TEST_F(SceneRendererMaterialTest, MeshBeforeItsMaterialInTheWalkKeepsTheDefaultEffect)
+{
+    MrzWriter writer;
+    writer.WriteMaterial(0, Material("hull_metal"));  // read first, so the mesh can name it
+    writer.WriteGroup(0, "root");
+    writer.WriteMesh(1, TriangleMesh("tri", "hull_metal"));
+    writer.WriteMaterial(1, Material("hull_metal"));
+    Load(writer);
+
+    ASSERT_NE(renderer->FindEffect("metal"), nullptr);
+    EXPECT_EQ(EffectOfMesh("tri"), &renderer->DefaultEffect());
+    DrawScene(*renderer, tree.root.get());
+    EXPECT_TRUE(PixelIs(kCentre, kVertexColour));
+}
+
+TEST_F(SceneRendererMaterialTest, MaterialOutsideTheTreeIsNeverPrepared)
+{
+    MountArchive({{"fx\\metal.fx", FlatEffect(kBlue)}, {"fx\\green.png", "never read"}});
+    Material outside("hull_metal");
+    outside.vectorParams["color"] = {0.5f, 1, 1, 1};
+    outside.textureParams["color_tex"] = "green.png";
+    MrzWriter writer;
+    writer.WriteMaterial(0, outside);
+    writer.WriteGroup(0, "root");
+    writer.WriteMesh(1, TriangleMesh("tri", "hull_metal"));
+    Load(writer);
+
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(renderer->FindEffect("metal"), nullptr);
+    EXPECT_EQ(EffectOfMesh("tri"), &renderer->DefaultEffect());
+    // Its vector still applies; its sampler gets the white default texture.
+    DrawScene(*renderer, tree.root.get());
+    EXPECT_TRUE(PixelIs(kCentre, {100, 100, 50}));
+}
