@@ -125,10 +125,10 @@ void SceneRenderer::RecordMesh(const Aster::SceneGraph::Geometry& mesh, const Ma
 
     drawList->SetEffect(overrideEffect ? overrideEffect : items.front().effect);
     for (const auto& [name, value] : globalVectors)
-        drawList->SetVector(name.c_str(), &value.x);
+        drawList->SetVector(name.c_str(), value);
     for (const auto& [name, value] : globalMatrices)
-        drawList->SetMatrix(name.c_str(), value.m);
-    drawList->SetMatrix("world", world.m);
+        drawList->SetMatrix(name.c_str(), value);
+    drawList->SetMatrix("world", world);
 
     GLenum mode = GL_TRIANGLES;
     if (mesh.material) {
@@ -159,9 +159,9 @@ void SceneRenderer::RecordMesh(const Aster::SceneGraph::Geometry& mesh, const Ma
 void SceneRenderer::RecordMaterial(const Aster::SceneGraph::Material& material)
 {
     for (const auto& [name, value] : material.vectorParams)
-        drawList->SetVector(name.c_str(), &value.x);
+        drawList->SetVector(name.c_str(), value);
     for (const auto& [name, value] : material.matrixParams)
-        drawList->SetMatrix(name.c_str(), value.m);
+        drawList->SetMatrix(name.c_str(), value);
 
     bool setsColorTexture = false;
     for (const auto& [sampler, fileName] : material.textureParams) {
