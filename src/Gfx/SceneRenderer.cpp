@@ -94,7 +94,7 @@ DrawList& SceneRenderer::GetDrawList()
     return *drawList;
 }
 
-Effect* SceneRenderer::FindEffect(const std::string& effectName) const
+Effect* SceneRenderer::FindEffect(std::string_view effectName) const
 {
     auto found = effects.find(effectName);
     if (found == effects.end())

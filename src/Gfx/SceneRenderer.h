@@ -7,9 +7,11 @@
 #include "Gfx/DrawItem.h"
 #include "Scene/Matrix4.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class DrawList;
@@ -62,7 +64,7 @@ public:
 
     // The effect stored under an effect name (file name without ".fx"),
     // possibly the default effect; null when none was stored.
-    Effect* FindEffect(const std::string& effectName) const;
+    Effect* FindEffect(std::string_view effectName) const;
 
     // The draw items of a mesh; empty before its first preparation.
     const std::vector<DrawItem>& ItemsOf(const Aster::SceneGraph::Geometry& mesh) const;
@@ -83,7 +85,7 @@ private:
     std::map<const Aster::SceneGraph::Geometry*, std::vector<DrawItem>> meshes;
     // Effect name -> effect; a null entry is an effect file that did not
     // load, for which the default effect stands in.
-    std::map<std::string, std::unique_ptr<Effect>> effects;
+    std::map<std::string, std::unique_ptr<Effect>, std::less<>> effects;
     std::map<std::string, std::unique_ptr<Texture>> textures;  // by file name as the material writes it
     std::map<std::string, Vector4> globalVectors;
     std::map<std::string, Matrix4> globalMatrices;

@@ -10,6 +10,7 @@
 #include "Scene/SceneGraph.h"
 
 #include <algorithm>
+#include <string_view>
 
 using Aster::SceneGraph::Geometry;
 using Aster::SceneGraph::Group;
@@ -34,13 +35,13 @@ VertexLayout SceneVertexLayout(uint32_t vertexCount)
 }
 
 // A material names its effect by the text after the last "_"; false when
-// the name has no "_".
-bool EffectNameOf(const std::string& materialName, std::string& effectName)
+// the name has no "_". A view, so the per-frame walk allocates nothing.
+bool EffectNameOf(const std::string& materialName, std::string_view& effectName)
 {
     const size_t underscore = materialName.rfind('_');
     if (underscore == std::string::npos)
         return false;
-    effectName = materialName.substr(underscore + 1);
+    effectName = std::string_view(materialName).substr(underscore + 1);
     return true;
 }
 
@@ -119,7 +120,7 @@ bool SceneRenderer::RefillItems(Geometry& mesh, std::vector<DrawItem>& items)
 // meshes use the default effect.
 Effect* SceneRenderer::EffectFor(const Geometry& mesh) const
 {
-    std::string effectName;
+    std::string_view effectName;
     if (!mesh.material || !EffectNameOf(mesh.material->name, effectName))
         return defaultEffect.get();
     Effect* effect = FindEffect(effectName);
@@ -132,9 +133,9 @@ void SceneRenderer::PrepareMaterial(const Material& material)
         if (!textures.contains(fileName))
             LoadTexture(fileName);
     }
-    std::string effectName;
+    std::string_view effectName;
     if (EffectNameOf(material.name, effectName) && !effects.contains(effectName))
-        LoadEffect(material.name, effectName);
+        LoadEffect(material.name, std::string(effectName));
 }
 
 // A file that does not load stores nothing, so the next material naming

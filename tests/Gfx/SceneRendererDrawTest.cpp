@@ -153,6 +153,35 @@ TEST_F(SceneRendererDrawTest, MeshesWithAndWithoutIndicesRecordTheirDraws)
     }
 }
 
+TEST_F(SceneRendererDrawTest, DestructionReleasesEveryBufferAndTexture)
+{
+    const auto countTextures = [] {
+        int count = 0;
+        for (GLuint name = 1; name < 4096; ++name)
+            count += glIsTexture(name) ? 1 : 0;
+        return count;
+    };
+    MountArchive({{"green.png", SolidPng({0, 255, 0})}});
+    renderer.reset();
+    const int buffers = CountGLBuffers();
+    const int textures = countTextures();
+
+    renderer = std::make_unique<SceneRenderer>(*context);
+    Material material("plain");
+    material.textureParams["color_tex"] = "green.png";
+    MrzWriter writer;
+    writer.WriteGroup(0, "root");
+    writer.WriteMaterial(1, material);
+    writer.WriteMesh(1, TriangleMesh("tri", "plain"));
+    Load(writer);
+    EXPECT_EQ(CountGLBuffers(), buffers + 2);  // vertices and indices
+    EXPECT_EQ(countTextures(), textures + 2);  // the default and green.png
+
+    renderer.reset();
+    EXPECT_EQ(CountGLBuffers(), buffers);
+    EXPECT_EQ(countTextures(), textures);
+}
+
 TEST_F(SceneRendererDrawTest, WorldMatricesComeFromTheTransformsAbove)
 {
     MrzWriter writer;
@@ -166,6 +195,22 @@ TEST_F(SceneRendererDrawTest, WorldMatricesComeFromTheTransformsAbove)
     DrawScene(*renderer, tree.root.get());
     EXPECT_TRUE(PixelIs({190, 128}, kVertexColour));  // world (1.4, 0) is the triangle's (0, -1) side
     EXPECT_TRUE(PixelIs(kCentre, kBlack));
+}
+
+TEST_F(SceneRendererDrawTest, InstanceDrawsItsTargetsChildrenInItsOwnPlace)
+{
+    MrzWriter writer;
+    writer.WriteGroup(0, "root");
+    writer.WriteTransform(1, "hiddenOriginal", Translation(1.4f, 0, 0));
+    writer.WriteMaterial(2, Material("plain"));
+    writer.WriteMesh(2, TriangleMesh("tri", "plain"));
+    writer.WriteInstance(1, "hiddenOriginal");
+    Load(writer);
+    Find("hiddenOriginal")->visible = false;
+
+    DrawScene(*renderer, tree.root.get());
+    EXPECT_TRUE(PixelIs(kCentre, kVertexColour));  // the target's own matrix is not applied
+    EXPECT_TRUE(PixelIs({190, 106}, kBlack));
 }
 
 TEST_F(SceneRendererDrawTest, InvisibleTransformHidesItsSubtreeFromDrawButNotFromPrepare)
