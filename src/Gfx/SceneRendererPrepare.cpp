@@ -88,18 +88,19 @@ void SceneRenderer::PrepareMesh(Geometry& mesh)
 
     DrawItem item;
     item.effect = EffectFor(mesh);
-    item.vertexBuffer =
-        std::make_unique<VertexBuffer>(renderContext, item.effect, SceneVertexLayout(mesh.vertexCount), mesh.vertices.get());
+    item.vertexBuffer = std::make_unique<VertexBuffer>(renderContext, item.effect, SceneVertexLayout(mesh.vertexCount),
+                                                       mesh.vertices.get());
     if (mesh.indexCount != 0) {
         item.indexBuffer = std::make_unique<IndexBuffer>(renderContext, IndexTypeForWidth(mesh.IndexWidth()),
                                                          static_cast<int>(mesh.indexCount), mesh.indices.get());
     }
-    items.clear();
-    items.push_back(std::move(item));
+    items.push_back(std::move(item));  // the only one: RefillItems left none
 }
 
 // Refills the items whose buffers match the mesh's counts and destroys the
-// others. True when an item is left.
+// others, so that no item outlives its place in the list. True when an item
+// is left. An item must match both counts: one with fitting vertices but
+// stale indices could draw past its vertices.
 bool SceneRenderer::RefillItems(Geometry& mesh, std::vector<DrawItem>& items)
 {
     std::erase_if(items, [&mesh](const DrawItem& item) {

@@ -7,7 +7,9 @@
 #include "ImageFixtures.h"
 #include "Scene/MrzLoader.h"
 
+#include <algorithm>
 #include <memory>
+#include <span>
 
 using namespace Aster;
 using namespace Aster::SceneGraph;
@@ -180,6 +182,39 @@ TEST_F(SceneRendererDrawTest, DestructionReleasesEveryBufferAndTexture)
     renderer.reset();
     EXPECT_EQ(CountGLBuffers(), buffers);
     EXPECT_EQ(countTextures(), textures);
+}
+
+TEST_F(SceneRendererDrawTest, ChangedMeshIsRefilledWhileItsCountsFitAndRebuiltWhenNot)
+{
+    MrzWriter writer;
+    writer.WriteGroup(0, "root");
+    writer.WriteMaterial(1, Material("plain"));
+    writer.WriteMesh(1, TriangleMesh("tri", "plain"));
+    Load(writer);
+    auto& mesh = static_cast<Geometry&>(*Find("tri"));
+    const VertexBuffer* first = renderer->ItemsOf(mesh).at(0).vertexBuffer.get();
+    const int buffers = CountGLBuffers();
+
+    // Same counts: the item stays and takes the new vertices.
+    for (MeshVertex& v : std::span(mesh.vertices.get(), mesh.vertexCount))
+        v.position[0] += 1.4f;
+    mesh.needsUpload = true;
+    renderer->Prepare(tree.root.get());
+    EXPECT_EQ(renderer->ItemsOf(mesh).at(0).vertexBuffer.get(), first);
+    DrawScene(*renderer, tree.root.get());
+    EXPECT_TRUE(PixelIs({190, 106}, kVertexColour));
+    EXPECT_TRUE(PixelIs(kCentre, kBlack));
+
+    // New counts: the old item and both its buffers go, one new item comes.
+    mesh.Allocate(3, 0);
+    const auto triangle = Triangle();
+    std::copy(triangle.begin(), triangle.end(), mesh.vertices.get());
+    renderer->Prepare(tree.root.get());
+    ASSERT_EQ(renderer->ItemsOf(mesh).size(), 1u);
+    EXPECT_EQ(renderer->ItemsOf(mesh).at(0).indexBuffer, nullptr);
+    EXPECT_EQ(CountGLBuffers(), buffers - 1);
+    DrawScene(*renderer, tree.root.get());
+    EXPECT_TRUE(PixelIs(kCentre, kVertexColour));
 }
 
 TEST_F(SceneRendererDrawTest, WorldMatricesComeFromTheTransformsAbove)
