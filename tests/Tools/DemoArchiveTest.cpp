@@ -1,0 +1,65 @@
+// The built sample demo (build/demo.qdb, made when the asset cache exists):
+// every scene and effect its script names loads from the archive without
+// an error or warning line, and every camera its processes name exists.
+#include "CaptureStdout.h"
+#include "Demo/ScriptHost.h"
+#include "Gfx/DemoArchive.h"
+#include "Gfx/Effect.h"
+#include "Gfx/RenderContext.h"
+#include "HeadlessGL.h"
+#include "Scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace {
+
+TEST(DemoArchive, EveryNamedSceneEffectAndCameraLoadsCleanly)
+{
+    std::string archive = std::string(ASTER_BINARY_DIR) + "/demo.qdb";
+    if (!std::filesystem::exists(archive))
+        GTEST_SKIP() << "no demo.qdb: run scripts/fetch-assets, then build";
+    RequireHeadlessGL();
+    ASSERT_TRUE(OpenDemoArchive(archive));
+    ResourceFile script("demo.lua");
+    ASSERT_TRUE(script.ok);
+    auto host = ScriptHost::Create();
+    host->SetScreenSize(1920, 1080);
+    ASSERT_TRUE(host->RunChunk(reinterpret_cast<const char*>(script.data)));
+
+    std::map<std::string, std::set<std::string>> cameras;  // scene -> cameras its processes use
+    for (int i = 1; i <= host->CountEntries("Process"); ++i)
+        cameras[host->EvalString("return Process[%d].scene", i)].insert(
+            host->EvalString("return Process[%d].camera or 'Camera'", i));
+
+    RenderContext context;
+    CaptureStdout capture;
+    for (int i = 1; i <= host->CountEntries("Scene"); ++i) {
+        std::string name = host->EvalString("return Scene[%d].name", i);
+        Aster::Scene scene(context, name, host->EvalString("return Scene[%d].path", i));
+        Aster::SceneData& data = scene.Data();
+        EXPECT_NE(data.root, nullptr) << name;
+        for (const std::string& camera : cameras[name]) {
+            EXPECT_NE(Aster::SceneGraph::FindByName(data.root, camera), nullptr) << name << " " << camera;
+            data.Update({}, camera, 1.0, 1.0);
+        }
+    }
+    std::set<std::string> shaders;
+    for (int i = 1; i <= host->CountEntries("Render"); ++i)
+        shaders.insert(host->EvalString("return Render[%d].shader or ''", i));
+    for (const std::string& shader : shaders) {
+        if (shader.empty())
+            continue;
+        ResourceFile fx(shader + ".fx");
+        Effect effect(context);
+        EXPECT_TRUE(fx.ok && effect.Load(reinterpret_cast<const char*>(fx.data))) << shader;
+    }
+    std::string log = capture.Finish();
+    EXPECT_EQ(log.find("[ERR]"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[WRN]"), std::string::npos) << log;
+}
+
+}  // namespace
