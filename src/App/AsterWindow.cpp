@@ -20,6 +20,7 @@ void PrintBanner()
 
 AsterWindow::AsterWindow()
 {
+    renderContext = std::make_unique<RenderContext>();
     gui = std::make_unique<SimpleGUI::GUIManager>();
     gui->SetScreenSize(1280, 720);
     width = 1280;
@@ -35,14 +36,11 @@ void AsterWindow::OnDraw()
     glEnable(GL_DEPTH_TEST);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawDemoStage();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     launcher->Draw();
     Present();
-}
-
-void AsterWindow::StartDemo()
-{
 }
 
 void AsterWindow::OnIdle()
@@ -96,5 +94,7 @@ void AsterWindow::OnResize(int w, int h)
     height = h;
     glViewport(0, 0, w, h);
     gui->SetScreenSize(w, h);
+    if (demo)
+        demo->Resize(w, h);
     OnDraw();
 }

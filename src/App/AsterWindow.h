@@ -2,7 +2,10 @@
 // draws one frame per idle pass of the message loop.
 #pragma once
 
+#include "App/DemoStart.h"
 #include "App/Launcher.h"
+#include "Demo/Demo.h"
+#include "Gfx/RenderContext.h"
 #include "GUI/SimpleGUI/GUIManager.h"
 #include "Platform/CoreWindow.h"
 
@@ -31,13 +34,24 @@ public:
     int FrameWidth() const { return width; }
     int FrameHeight() const { return height; }
 
+    // Plays the archive at location without the launcher: picks the display
+    // mode, hides the launcher, draws one black frame and starts the demo.
+    void PlayDemo(const DemoLocation& location, bool fullscreen);
+    Demo* GetDemo() { return demo.get(); }  // null until the demo starts
+
 private:
     // Called by the launcher's "Demo!!" once it has chosen the display mode,
     // hidden itself and drawn a black frame.
     void StartDemo();
+    // Reads the clock, ends the process when the demo is over, else updates
+    // and renders the demo.
+    void DrawDemoStage();
 
     int width = 1280;  // last size reported to OnResize
     int height = 720;
+    std::unique_ptr<RenderContext> renderContext;  // every demo's GPU objects are made with it
+    std::unique_ptr<Demo> demo;                    // null until the first start
+    DemoLocation demoLocation;                     // where StartDemo finds the archive
     std::unique_ptr<SimpleGUI::GUIManager> gui;
     std::unique_ptr<Launcher> launcher;  // released before the manager it draws with
 };

@@ -24,6 +24,8 @@ public:
     Launcher& operator=(const Launcher&) = delete;
 
     bool IsVisible() const { return launcherVisible; }
+    // For a demo started without the dialog (the --demo option).
+    void Hide() { launcherVisible = false; }
 
     // Presses and releases reach the widgets only while the launcher is
     // visible; moves and keys always do (they change nothing visible).

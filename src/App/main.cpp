@@ -1,9 +1,35 @@
 #include "App/AsterWindow.h"
+#include "App/CommandLine.h"
 
-int main()
+#include <cstdio>
+
+namespace {
+
+// Usage errors end the process before any window opens.
+constexpr int kUsageError = 2;
+
+}  // namespace
+
+int main(int argc, char** argv)
 {
+    CommandLineOptions options = ParseCommandLine(argc, argv);
+    switch (options.action) {
+    case CommandLineOptions::Action::Error:
+        std::fprintf(stderr, "%s\n", options.error.c_str());
+        return kUsageError;
+    case CommandLineOptions::Action::Help:
+        std::fputs(CommandLineHelp().c_str(), stdout);
+        return 0;
+    case CommandLineOptions::Action::Version:
+        std::printf("aster3 %s\n", ASTER_VERSION);
+        return 0;
+    default:
+        break;
+    }
     PrintBanner();
     AsterWindow window;
+    if (options.action == CommandLineOptions::Action::PlayDemo)
+        window.PlayDemo(DemoLocationOf(options.demoPath), options.fullscreen);
     RunMessageLoop();
     return 0;
 }

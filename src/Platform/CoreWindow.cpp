@@ -203,10 +203,15 @@ void CoreWindow::Present()
         SDL_GL_SwapWindow(window);
 }
 
+void ShowCursor(bool show)
+{
+    cursorCounter += show ? 1 : -1;
+    SDL_ShowCursor(cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void CoreWindow::SetFullscreen(bool fullscreen, bool showCursor)
 {
-    cursorCounter += showCursor ? 1 : -1;
-    SDL_ShowCursor(cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    ShowCursor(showCursor);
     if (!window)
         return;
     if (fullscreen) {

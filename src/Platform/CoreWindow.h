@@ -66,6 +66,10 @@ extern CoreWindowPlatform* mainWindow;
 // Returns when the window is closed.
 void RunMessageLoop();
 
+// The cursor's display counter, as the desktop keeps it: each call counts one
+// up (show) or down (hide); the cursor is visible while the count is >= 0.
+void ShowCursor(bool show);
+
 // Shows a message box captioned "ERROR" (and logs the text, since there may
 // be no one to see the box).
 void ShowErrorBox(const char* text);

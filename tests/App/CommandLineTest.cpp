@@ -1,5 +1,6 @@
 // Option parsing, and the player binary's answers to bad options.
 #include "App/CommandLine.h"
+#include "App/DemoStart.h"
 
 #include <gtest/gtest.h>
 
@@ -107,4 +108,20 @@ TEST(CommandLine, HelpNamesEveryOption)
     std::string help = CommandLineHelp();
     for (const char* option : {"--demo PATH", "--fullscreen", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(DemoLocation, FolderOfTheArchiveReplacesTheExecutablesFolder)
+{
+    DemoLocation absolute = DemoLocationOf("/srv/demos/party.qdb");
+    EXPECT_EQ(absolute.folder, "/srv/demos/");
+    EXPECT_EQ(absolute.archive, "party.qdb");
+
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    DemoLocation relative = DemoLocationOf("party.qdb");
+    EXPECT_EQ(relative.folder, std::string(cwd) + "/");
+    EXPECT_EQ(relative.archive, "party.qdb");
+
+    EXPECT_TRUE(DemoLocation{}.folder.empty());
+    EXPECT_EQ(DemoLocation{}.archive, "demo.qdb");
 }

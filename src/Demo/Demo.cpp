@@ -1,0 +1,44 @@
+#include "Demo/Demo.h"
+
+#include "Demo/Music.h"
+#include "Gfx/Effect.h"
+#include "Gfx/RenderBuffer.h"
+#include "Scene/Scene.h"
+
+Demo::Demo(RenderContext& renderContext) : renderContext(renderContext) {}
+
+Demo::~Demo()
+{
+    Reset();
+}
+
+void Demo::Reset()
+{
+    music.reset();
+    spectrumHistory.reset();
+    historyLength = 0;
+    // Entries point at scenes and buffers: drop them first.
+    processes.clear();
+    renderEntries.clear();
+    effects.clear();
+    scenes.clear();
+    buffers.clear();
+}
+
+RenderBuffer* Demo::FindBuffer(const std::string& name) const
+{
+    auto found = buffers.find(name);
+    return found == buffers.end() ? nullptr : found->second.get();
+}
+
+Aster::Scene* Demo::FindScene(const std::string& name) const
+{
+    auto found = scenes.find(name);
+    return found == scenes.end() ? nullptr : found->second.get();
+}
+
+Effect* Demo::FindEffect(const std::string& name) const
+{
+    auto found = effects.find(name);
+    return found == effects.end() ? nullptr : found->second.get();
+}

@@ -1,0 +1,101 @@
+// The running demo: the records read from demo.lua (render buffers, scenes,
+// processes, render entries, effects), the clock with its music, and the
+// execution of one frame. Loading happens once; afterwards only the clock,
+// the spectrum value and the scenes' own state move.
+//
+// Demo.cpp holds the life cycle, DemoLoad.cpp the description, DemoClock.cpp
+// the clock, music and spectrum, DemoFrame.cpp the frame execution.
+#pragma once
+
+#include "Demo/ProcessEntry.h"
+#include "Demo/RenderEntry.h"
+#include "Scene/Matrix4.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Effect;
+class Music;
+class RenderBuffer;
+class RenderContext;
+class ScriptHost;
+
+namespace Aster {
+class Scene;
+}
+
+class Demo {
+public:
+    explicit Demo(RenderContext& renderContext);
+    ~Demo();
+    Demo(const Demo&) = delete;
+    Demo& operator=(const Demo&) = delete;
+
+    // Releases the music, the spectrum history and every loaded object.
+    void Reset();
+    // Reads the description script from the archive and loads what it
+    // declares. True when the script was found, whatever it contained.
+    bool LoadScript(const std::string& scriptName);
+
+    // Starts the clock and the music, once.
+    void StartClock();
+    // Demo seconds: the music's play position, or the tick clock without it.
+    double GetTime();
+
+    void Resize(int w, int h);
+    // Draws every render entry once at its start time, before the clock runs.
+    void WarmUp();
+    void Update(double t);
+    void Render(double t);
+
+    double endTime = 0;  // the demo's length; 0: it never ends by itself
+
+    // Read access for the window and for tests.
+    int Width() const { return width; }
+    int Height() const { return height; }
+    const std::string& BaseDir() const { return baseDir; }
+    bool HasMusic() const { return music != nullptr; }
+    const Vector4& GetSpectrumValue() const { return spectrumValue; }
+    int HistoryLength() const { return historyLength; }
+    RenderBuffer* FindBuffer(const std::string& name) const;
+    Aster::Scene* FindScene(const std::string& name) const;
+    Effect* FindEffect(const std::string& name) const;
+    size_t BufferCount() const { return buffers.size(); }
+    size_t SceneCount() const { return scenes.size(); }
+    size_t EffectCount() const { return effects.size(); }
+    const std::vector<std::unique_ptr<ProcessEntry>>& Processes() const { return processes; }
+    const std::vector<std::unique_ptr<RenderEntry>>& RenderEntries() const { return renderEntries; }
+
+private:
+    void LoadBuffers(ScriptHost& host);
+    void LoadScenes(ScriptHost& host);
+    void LoadProcesses(ScriptHost& host);
+    void LoadRenderEntries(ScriptHost& host);
+    void LoadEffects();
+    void OpenMusic(ScriptHost& host);
+
+    void SampleSpectrum(double t);
+    void UpdateProcess(const ProcessEntry& process, double t);
+    void DrawScene(const RenderEntry& entry, float localTime);
+    void SetEffectParams(const RenderEntry& entry, const Effect& effect, float localTime);
+    void Clear(const RenderEntry& entry);
+
+    RenderContext& renderContext;
+    std::unique_ptr<Music> music;
+    bool started = false;
+    int width = 1920;
+    int height = 1080;
+    double startTime = 0;
+    double currentTime = 0;
+    Vector4 spectrumValue;
+    std::unique_ptr<Vector4[]> spectrumHistory;
+    int historyLength = 0;
+    std::map<std::string, std::unique_ptr<RenderBuffer>> buffers;
+    std::map<std::string, std::unique_ptr<Aster::Scene>> scenes;
+    std::vector<std::unique_ptr<ProcessEntry>> processes;
+    std::vector<std::unique_ptr<RenderEntry>> renderEntries;
+    std::string baseDir;
+    std::map<std::string, std::unique_ptr<Effect>> effects;
+};

@@ -1,0 +1,156 @@
+// Loading the demo description: demo.lua runs once in a script host, and its
+// Buffer, Scene, Process and Render tables are read back entry by entry into
+// the demo's records and GPU objects.
+#include "Demo/Demo.h"
+
+#include "Demo/ScriptHost.h"
+#include "Gfx/DemoArchive.h"
+#include "Gfx/Effect.h"
+#include "Gfx/RenderBuffer.h"
+#include "Scene/Scene.h"
+
+namespace {
+
+// The script sees this screen whatever the window's size; the window size is
+// applied after loading.
+constexpr int kScriptScreenWidth = 1920;
+constexpr int kScriptScreenHeight = 1080;
+
+std::string FolderPrefix(const std::string& scriptName)
+{
+    size_t slash = scriptName.rfind('\\');
+    return slash == std::string::npos ? std::string() : scriptName.substr(0, slash + 1);
+}
+
+// The pairs of the table "<table>[index].<field>", in the map's key order.
+std::map<std::string, std::string> ReadPairs(ScriptHost& host, const char* table, int index, const char* field)
+{
+    std::map<std::string, std::string> pairs;
+    host.EvalTable(std::string(table) + "[" + std::to_string(index) + "]." + field, pairs);
+    return pairs;
+}
+
+void AppendConstants(const std::map<std::string, std::string>& pairs, std::vector<NamedParam>& params)
+{
+    for (const auto& [name, text] : pairs)
+        params.push_back({name, ParseConstant(text), nullptr});
+}
+
+bool IsOwnMaterials(const std::string& shader)
+{
+    return shader.empty() || shader == "default";
+}
+
+}  // namespace
+
+bool Demo::LoadScript(const std::string& scriptName)
+{
+    ResourceFile script(scriptName);
+    if (!script.ok)
+        return false;
+    baseDir = FolderPrefix(scriptName);
+
+    std::unique_ptr<ScriptHost> host = ScriptHost::Create();
+    if (host) {
+        host->SetScreenSize(kScriptScreenWidth, kScriptScreenHeight);
+        // A script error is printed by the host; the globals set before it
+        // still count.
+        host->RunChunk(reinterpret_cast<const char*>(script.data));
+        LoadBuffers(*host);
+        LoadScenes(*host);
+        LoadProcesses(*host);
+        LoadRenderEntries(*host);
+        LoadEffects();
+        OpenMusic(*host);
+    }
+    Update(0);
+    return true;
+}
+
+void Demo::LoadBuffers(ScriptHost& host)
+{
+    int count = host.CountEntries("Buffer");
+    for (int i = 1; i <= count; ++i) {
+        std::string name = host.EvalString("return Buffer[%d].name", i);
+        std::string color = host.EvalString("return Buffer[%d].color", i);
+        std::string depth = host.EvalString("return Buffer[%d].depth", i);
+        int w = host.EvalInt("return Buffer[%d].width", i);
+        int h = host.EvalInt("return Buffer[%d].height", i);
+        if (name.empty() || w == 0 || h == 0)
+            continue;
+        buffers[name] = std::make_unique<RenderBuffer>(renderContext, name, color, depth, w, h);
+    }
+}
+
+void Demo::LoadScenes(ScriptHost& host)
+{
+    int count = host.CountEntries("Scene");
+    for (int i = 1; i <= count; ++i) {
+        std::string name = host.EvalString("return Scene[%d].name", i);
+        std::string path = host.EvalString("return Scene[%d].path", i);
+        if (name.empty() || path.empty())
+            continue;
+        scenes[name] = std::make_unique<Aster::Scene>(renderContext, name, baseDir + path);
+    }
+}
+
+void Demo::LoadProcesses(ScriptHost& host)
+{
+    int count = host.CountEntries("Process");
+    for (int i = 1; i <= count; ++i) {
+        auto process = std::make_unique<ProcessEntry>();
+        std::string sceneName = host.EvalString("return Process[%d].scene", i);
+        process->sceneStart = host.EvalNumber("return Process[%d].scenetime[1]", i);
+        process->sceneEnd = host.EvalNumber("return Process[%d].scenetime[2]", i);
+        process->demoStart = host.EvalNumber("return Process[%d].demotime[1]", i);
+        process->demoEnd = host.EvalNumber("return Process[%d].demotime[2]", i);
+        std::string camera = host.EvalString("return Process[%d].camera", i);
+        if (!camera.empty())
+            process->camera = camera;
+        AppendConstants(ReadPairs(host, "Process", i, "vec4"), process->params);
+        if (sceneName.empty())
+            continue;
+        process->scene = FindScene(sceneName);
+        processes.push_back(std::move(process));
+    }
+}
+
+void Demo::LoadRenderEntries(ScriptHost& host)
+{
+    int count = host.CountEntries("Render");
+    for (int i = 1; i <= count; ++i) {
+        auto entry = std::make_unique<RenderEntry>();
+        std::string sceneName = host.EvalString("return Render[%d].src", i);
+        std::string targetName = host.EvalString("return Render[%d].target[1]", i);
+        entry->shader = host.EvalString("return Render[%d].shader", i);
+        entry->demoStart = host.EvalNumber("return Render[%d].demotime[1]", i);
+        entry->demoEnd = host.EvalNumber("return Render[%d].demotime[2]", i);
+        // Dropped entries count too; a NaN end never wins.
+        if (entry->demoEnd > endTime)
+            endTime = entry->demoEnd;
+        for (const auto& [name, bufferName] : ReadPairs(host, "Render", i, "tex"))
+            entry->params.push_back({name, Vector4{}, FindBuffer(bufferName)});
+        AppendConstants(ReadPairs(host, "Render", i, "vec4"), entry->params);
+        if (sceneName.empty() || targetName.empty())
+            continue;
+        entry->scene = FindScene(sceneName);
+        entry->target = FindBuffer(targetName);
+        renderEntries.push_back(std::move(entry));
+    }
+}
+
+void Demo::LoadEffects()
+{
+    for (const auto& entry : renderEntries) {
+        if (IsOwnMaterials(entry->shader) || FindEffect(entry->shader))
+            continue;
+        // A missing file leaves the name unmapped, so the next entry that
+        // names it tries (and reports) again.
+        ResourceFile file(baseDir + entry->shader + ".fx");
+        if (!file.ok)
+            continue;
+        auto effect = std::make_unique<Effect>(renderContext);
+        effect->Load(reinterpret_cast<const char*>(file.data));
+        effects[entry->shader] = std::move(effect);
+    }
+}

@@ -1,0 +1,95 @@
+// The demo clock: the tick clock without music, the music's play position
+// with it (SDL's dummy audio driver stands in for a sound card), and the
+// spectrum value each Update samples.
+#include "DemoFixture.h"
+
+#include "Demo/MusicTestFiles.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Bin 8 of the 512-point spectrum at 44100 Hz: the x of the spectrum value.
+constexpr double kBin8Hz = 8 * 44100.0 / 512;
+
+}  // namespace
+
+TEST_F(DemoTest, TickClockRunsFromStartClock)
+{
+    auto demo = Load("Render = {{src='a', target={'b'}, demotime={0, 10}}}");
+    EXPECT_EQ(demo->GetTime(), 0);
+    demo->StartClock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    double first = demo->GetTime();
+    EXPECT_GE(first, 0.1);
+    EXPECT_LT(first, 2.0);
+    demo->StartClock();  // a second start changes nothing
+    EXPECT_GE(demo->GetTime(), first);
+}
+
+// Reads the clock as a frame loop would for two seconds and reports how
+// evenly it advances against the monotonic clock.
+TEST_F(DemoTest, MusicClockFollowsPlaybackAndFeedsTheSpectrum)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string wav = folder + "/sine.wav";
+    ASSERT_TRUE(WriteSineFile(wav, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 4.0, kBin8Hz));
+    auto demo = Load("soundfile = '" + wav + "'\nRender = {{src='a', target={'b'}, demotime={0, 10}}}");
+    ASSERT_TRUE(demo->HasMusic()) << log;
+    EXPECT_NE(log.find("Load sound : " + wav), std::string::npos);
+    EXPECT_EQ(demo->HistoryLength(), 300);
+
+    demo->WarmUp();
+    EXPECT_EQ(demo->GetSpectrumValue().x, 0);  // nothing is heard before the start
+    EXPECT_EQ(demo->GetTime(), 0);
+
+    demo->StartClock();
+    double previous = demo->GetTime();
+    double largestStep = 0;
+    double largestLag = 0;  // how far a step fell behind or ran ahead of the wall clock
+    Clock::time_point start = Clock::now(), last = start;
+    double firstMoving = -1;
+    Clock::time_point firstMovingAt;
+    while (SecondsSince(start) < 2.0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        double t = demo->GetTime();
+        Clock::time_point now = Clock::now();
+        ASSERT_GE(t, previous) << "the clock ran backwards";
+        if (previous > 0) {
+            double wall = std::chrono::duration<double>(now - last).count();
+            largestStep = std::max(largestStep, t - previous);
+            largestLag = std::max(largestLag, std::abs((t - previous) - wall));
+        }
+        if (firstMoving < 0 && t > 0) {
+            firstMoving = t;
+            firstMovingAt = now;
+        }
+        previous = t;
+        last = now;
+    }
+    ASSERT_GT(firstMoving, 0) << "the music never started";
+    double musicSpan = previous - firstMoving;
+    double wallSpan = std::chrono::duration<double>(last - firstMovingAt).count();
+    std::printf("demo clock over %.3f s: drift %+.1f ms, largest step %.1f ms, largest step error %.1f ms\n",
+                wallSpan, (musicSpan - wallSpan) * 1000, largestStep * 1000, largestLag * 1000);
+    EXPECT_NEAR(musicSpan, wallSpan, 0.25 * wallSpan);
+
+    demo->Update(float(previous));
+    Vector4 spectrum = demo->GetSpectrumValue();
+    EXPECT_NEAR(spectrum.x, 1.0, 0.2);  // the sine sits on bin 8
+    EXPECT_LT(spectrum.y, 0.1);
+    EXPECT_LT(spectrum.w, 0.1);
+}

@@ -1,0 +1,67 @@
+// Demo tests build their archive in the test: demo.lua, effect files and
+// scene files written to a fresh folder, opened as the process-wide archive,
+// and a Demo on the headless GL context.
+#pragma once
+
+#include "CaptureStdout.h"
+#include "Demo/Demo.h"
+#include "Gfx/ArchiveWriter.h"
+#include "Gfx/DemoArchive.h"
+#include "Gfx/RenderContext.h"
+#include "HeadlessGL.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// A pass-through effect whose fragment colour is the uniform "paint".
+inline const char* kPaintEffect =
+    "VertexShader = [[void main() { gl_Position = gl_Vertex; }]]\n"
+    "FragmentShader = [[uniform vec4 paint; void main() { gl_FragColor = paint; }]]\n";
+
+class DemoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RequireHeadlessGL();
+        char pattern[] = "/tmp/aster3-demo-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        context = std::make_unique<RenderContext>();
+    }
+    void TearDown() override
+    {
+        OpenDemoArchive(folder + "/none.qdb");  // release the archive before its file goes
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    // Writes the archive with demo.lua (and any other entries) and opens it.
+    void WriteArchive(const std::string& script, ArchiveEntries entries = {})
+    {
+        entries.insert(entries.begin(), {"demo.lua", script});
+        std::string path = folder + "/demo.qdb";
+        ASSERT_TRUE(WriteDemoArchive(path, entries));
+        ASSERT_TRUE(OpenDemoArchive(path));
+    }
+
+    // A demo loaded from the script, with its log.
+    std::unique_ptr<Demo> Load(const std::string& script, ArchiveEntries entries = {})
+    {
+        WriteArchive(script, std::move(entries));
+        auto demo = std::make_unique<Demo>(*context);
+        CaptureStdout capture;
+        EXPECT_TRUE(demo->LoadScript("demo.lua"));
+        log = capture.Finish();
+        return demo;
+    }
+
+    std::string folder;
+    std::unique_ptr<RenderContext> context;
+    std::string log;
+};

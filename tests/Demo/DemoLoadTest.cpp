@@ -1,0 +1,207 @@
+// Loading the demo description: what each table of demo.lua becomes.
+#include "DemoFixture.h"
+
+#include "Gfx/Effect.h"
+#include "Gfx/RenderBuffer.h"
+#include "Scene/Scene.h"
+
+#include <cmath>
+
+namespace {
+
+const std::string& ScenePath(Aster::Scene* scene)
+{
+    return scene->Data().path;
+}
+
+}  // namespace
+
+TEST_F(DemoTest, MissingScriptLeavesTheDemoEmpty)
+{
+    WriteArchive("Render = {{src='a', target={'b'}, demotime={0, 9}}}");
+    Demo demo(*context);
+    CaptureStdout capture;
+    EXPECT_FALSE(demo.LoadScript("other.lua"));
+    EXPECT_NE(capture.Finish().find("Failed load from QDB : other.lua"), std::string::npos);
+    EXPECT_EQ(demo.endTime, 0);
+    EXPECT_TRUE(demo.RenderEntries().empty());
+}
+
+TEST_F(DemoTest, BuffersNeedANameAndASize)
+{
+    auto demo = Load(R"(
+        Buffer = {
+            {name='zero', color='RGBA8', depth='D24', width=0, height=64},
+            {color='RGBA8', width=8, height=8},
+            {name='quarter', color='RGBA16F', width=screen_width / 4, height=screen_height / 4},
+            {name='twice', width=8, height=8},
+            {name='twice', width=16, height=4},
+        }
+        Render = {{src='none', target={'zero'}, demotime={0, 1}}}
+    )");
+    EXPECT_EQ(demo->BufferCount(), 2u);
+    EXPECT_EQ(demo->FindBuffer("zero"), nullptr);
+    ASSERT_NE(demo->FindBuffer("quarter"), nullptr);
+    EXPECT_EQ(demo->FindBuffer("quarter")->FrameBuffer().Width(), 480);  // the script sees 1920x1080
+    EXPECT_EQ(demo->FindBuffer("quarter")->FrameBuffer().Height(), 270);
+    EXPECT_EQ(demo->FindBuffer("twice")->FrameBuffer().Width(), 16);  // the later one wins
+    ASSERT_EQ(demo->RenderEntries().size(), 1u);
+    EXPECT_EQ(demo->RenderEntries()[0]->target, nullptr);  // the width-0 buffer: the screen
+}
+
+TEST_F(DemoTest, ScenesByNameWithTheLaterOneWinning)
+{
+    auto demo = Load(R"(
+        Scene = {
+            {name='a', path='first.mrz'},
+            {name='b'},
+            {path='nameless.mrz'},
+            {name='a', path='second.mrz'},
+        }
+    )");
+    EXPECT_EQ(demo->SceneCount(), 1u);
+    ASSERT_NE(demo->FindScene("a"), nullptr);
+    EXPECT_EQ(ScenePath(demo->FindScene("a")), "second.mrz");
+}
+
+// A named field makes the entry count one larger than the list; the extra
+// index reads as the error message, so one more scene is attempted.
+TEST_F(DemoTest, ExtraNamedFieldInSceneAddsAnAttempt)
+{
+    auto demo = Load("Scene = {{name='a', path='a.mrz'}, note='x'}");
+    EXPECT_EQ(demo->SceneCount(), 2u);
+    EXPECT_NE(demo->FindScene("a"), nullptr);
+}
+
+TEST_F(DemoTest, ScriptFolderPrefixesEveryName)
+{
+    WriteArchive("", {{"sub\\demo.lua", "Scene = {{name='a', path='a.mrz'}}"}});
+    Demo demo(*context);
+    CaptureStdout capture;
+    ASSERT_TRUE(demo.LoadScript("sub\\demo.lua"));
+    EXPECT_EQ(demo.BaseDir(), "sub\\");
+    ASSERT_NE(demo.FindScene("a"), nullptr);
+    EXPECT_EQ(ScenePath(demo.FindScene("a")), "sub\\a.mrz");
+}
+
+TEST_F(DemoTest, ProcessEntries)
+{
+    auto demo = Load(R"(
+        Scene = {{name='s', path='s.mrz'}}
+        Process = {
+            {scene='s', scenetime={10, 0}, demotime={0, 5}},
+            {scene='s', camera='Top', vec4={b='1,2,3,4', a='5'}},
+            {scene='ghost', camera=''},
+            {scenetime={1, 2}, demotime={0, 1}},
+        }
+    )");
+    const auto& processes = demo->Processes();
+    ASSERT_EQ(processes.size(), 3u);  // the one without a scene is dropped
+    EXPECT_EQ(processes[0]->camera, "Camera");
+    EXPECT_EQ(processes[0]->scene, demo->FindScene("s"));
+    EXPECT_EQ(processes[0]->sceneStart, 10);
+    EXPECT_EQ(processes[0]->demoEnd, 5);
+    EXPECT_EQ(processes[1]->camera, "Top");
+    ASSERT_EQ(processes[1]->params.size(), 2u);
+    EXPECT_EQ(processes[1]->params[0].name, "a");  // key order
+    EXPECT_EQ(processes[1]->params[0].value.x, 5);
+    EXPECT_EQ(processes[1]->params[1].value.w, 4);
+    EXPECT_EQ(processes[2]->camera, "Camera");
+    EXPECT_EQ(processes[2]->scene, nullptr);
+}
+
+TEST_F(DemoTest, RenderEntries)
+{
+    auto demo = Load(R"(
+        Buffer = {{name='buf', width=8, height=8}}
+        Scene = {{name='s', path='s.mrz'}}
+        Render = {
+            {src='s', target={'buf'}, demotime={1, 3}, tex={z='buf', a='nothing'}, vec4={c='1,1,1,1', b='2'}},
+            {target={'buf'}, demotime={0, 42}},
+            {src='s', demotime={0, 2}},
+            {src='s', target={''}, demotime={0, 2}},
+            {src='s', target={'elsewhere'}, demotime={0, 2}},
+            {src='clear', target={'buf'}, demotime={0, 7}},
+        }
+    )");
+    EXPECT_EQ(demo->endTime, 42);  // the dropped entry still counts
+    const auto& entries = demo->RenderEntries();
+    ASSERT_EQ(entries.size(), 4u);
+    const RenderEntry& first = *entries[0];
+    EXPECT_EQ(first.scene, demo->FindScene("s"));
+    EXPECT_EQ(first.target, demo->FindBuffer("buf"));
+    EXPECT_EQ(first.demoStart, 1);
+    ASSERT_EQ(first.params.size(), 4u);  // bindings first, then constants, each in key order
+    EXPECT_EQ(first.params[0].name, "a");
+    EXPECT_EQ(first.params[0].buffer, nullptr);
+    EXPECT_EQ(first.params[1].name, "z");
+    EXPECT_EQ(first.params[1].buffer, demo->FindBuffer("buf"));
+    EXPECT_EQ(first.params[2].name, "b");
+    EXPECT_EQ(first.params[3].name, "c");
+    EXPECT_EQ(entries[1]->target, nullptr);  // absent target: the screen
+    EXPECT_EQ(entries[2]->target, nullptr);  // unknown buffer: the screen
+    EXPECT_EQ(entries[3]->scene, nullptr);   // unknown scene: a clear entry
+}
+
+TEST_F(DemoTest, EffectsLoadOncePerNameAndMissingOnesAreTriedAgain)
+{
+    auto demo = Load(R"(
+        Scene = {{name='s', path='s.mrz'}}
+        Render = {
+            {src='s', target={'x'}, shader='paint'},
+            {src='s', target={'x'}, shader='paint'},
+            {src='s', target={'x'}, shader='default'},
+            {src='s', target={'x'}, shader=''},
+            {src='s', target={'x'}, shader='lost'},
+            {src='s', target={'x'}, shader='lost'},
+        }
+    )",
+                     {{"paint.fx", kPaintEffect}});
+    EXPECT_EQ(demo->EffectCount(), 1u);
+    ASSERT_NE(demo->FindEffect("paint"), nullptr);
+    EXPECT_NE(demo->FindEffect("paint")->Program(), 0u);
+    EXPECT_EQ(demo->FindEffect("default"), nullptr);
+    EXPECT_EQ(demo->FindEffect("lost"), nullptr);
+    size_t first = log.find("Failed load from QDB : lost.fx");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find("Failed load from QDB : lost.fx", first + 1), std::string::npos);
+    EXPECT_EQ(log.find("default.fx"), std::string::npos);
+}
+
+TEST_F(DemoTest, ScriptErrorKeepsTheGlobalsSetBeforeIt)
+{
+    auto demo = Load(R"(
+        Render = {{src='a', target={'b'}, demotime={0, 12}}}
+        error('broken')
+        Buffer = {{name='late', width=4, height=4}}
+    )");
+    EXPECT_NE(log.find("ERROR: "), std::string::npos);
+    EXPECT_EQ(demo->endTime, 12);
+    EXPECT_EQ(demo->BufferCount(), 0u);
+}
+
+TEST_F(DemoTest, MusicThatCannotBeOpenedLeavesTheTickClock)
+{
+    std::string missing = folder + "/missing.ogg";
+    auto demo = Load("soundfile = '" + missing + "'\nRender = {{src='a', target={'b'}, demotime={0, 2.5}}}");
+    EXPECT_FALSE(demo->HasMusic());
+    EXPECT_NE(log.find("Load failed sound : " + missing), std::string::npos) << log;
+    EXPECT_EQ(demo->HistoryLength(), 75);
+}
+
+TEST_F(DemoTest, NoSoundfileMeansNoMusicAndNoHistory)
+{
+    auto demo = Load("Render = {{src='a', target={'b'}, demotime={0, 2.5}}}");
+    EXPECT_FALSE(demo->HasMusic());
+    EXPECT_EQ(demo->HistoryLength(), 0);
+    EXPECT_EQ(log.find("sound"), std::string::npos);
+}
+
+TEST_F(DemoTest, HistoryOfAnEndlessDemoIsCapped)
+{
+    std::string missing = folder + "/missing.ogg";
+    auto demo = Load("soundfile = '" + missing + "'\nRender = {{src='a', target={'b'}, demotime={0, math.huge}}}");
+    EXPECT_TRUE(std::isinf(demo->endTime));
+    EXPECT_GT(demo->HistoryLength(), 0);
+    EXPECT_LE(demo->HistoryLength(), 4 * 60 * 60 * 30);
+}
