@@ -3,7 +3,11 @@
 // spectrum value each Update samples.
 #include "DemoFixture.h"
 
+#include "DemoScenes.h"
+
 #include "Demo/MusicTestFiles.h"
+#include "Gfx/SceneRenderer.h"
+#include "Scene/Scene.h"
 
 #include <sndfile.h>
 
@@ -29,7 +33,10 @@ constexpr double kBin8Hz = 8 * 44100.0 / 512;
 
 TEST_F(DemoTest, TickClockRunsFromStartClock)
 {
-    auto demo = Load("Render = {{src='a', target={'b'}, demotime={0, 10}}}");
+    auto demo = Load("Scene = {{name='quad', path='quad.MRZ'}}\n"
+                     "Process = {{scene='quad', demotime={0, 10}}}\n"
+                     "Render = {{src='a', target={'b'}, demotime={0, 10}}}",
+                     DemoScenes::Files());
     EXPECT_EQ(demo->GetTime(), 0);
     demo->StartClock();
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
@@ -38,6 +45,8 @@ TEST_F(DemoTest, TickClockRunsFromStartClock)
     EXPECT_LT(first, 2.0);
     demo->StartClock();  // a second start changes nothing
     EXPECT_GE(demo->GetTime(), first);
+    demo->Update(first);
+    EXPECT_EQ(demo->FindScene("quad")->Data().renderer->GlobalVectors().count("fft"), 0u);  // no music, no "fft"
 }
 
 // Reads the clock as a frame loop would for two seconds and reports how
@@ -47,7 +56,11 @@ TEST_F(DemoTest, MusicClockFollowsPlaybackAndFeedsTheSpectrum)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string wav = folder + "/sine.wav";
     ASSERT_TRUE(WriteSineFile(wav, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 4.0, kBin8Hz));
-    auto demo = Load("soundfile = '" + wav + "'\nRender = {{src='a', target={'b'}, demotime={0, 10}}}");
+    auto demo = Load("soundfile = '" + wav + "'\n"
+                     "Scene = {{name='quad', path='quad.MRZ'}}\n"
+                     "Process = {{scene='quad', demotime={0, 10}}}\n"
+                     "Render = {{src='a', target={'b'}, demotime={0, 10}}}",
+                     DemoScenes::Files());
     ASSERT_TRUE(demo->HasMusic()) << log;
     EXPECT_NE(log.find("Load sound : " + wav), std::string::npos);
     EXPECT_EQ(demo->HistoryLength(), 300);
@@ -92,4 +105,7 @@ TEST_F(DemoTest, MusicClockFollowsPlaybackAndFeedsTheSpectrum)
     EXPECT_NEAR(spectrum.x, 1.0, 0.2);  // the sine sits on bin 8
     EXPECT_LT(spectrum.y, 0.1);
     EXPECT_LT(spectrum.w, 0.1);
+    const auto& globals = demo->FindScene("quad")->Data().renderer->GlobalVectors();
+    ASSERT_EQ(globals.count("fft"), 1u);  // the active process's scene gets it as "fft"
+    EXPECT_EQ(globals.at("fft").x, spectrum.x);
 }
