@@ -65,7 +65,7 @@ end
 process("quad", 0, demoEnd, 0, demoEnd)
 
 local cool = { threshold = 0.55, bloom = 1.3, grade = v(0.9, 1.0, 1.15, 1.4), focus = v(12, 0.5) }
-local warm = { threshold = 0.7, bloom = 1.1, grade = v(1.1, 0.95, 0.85, 1.6), focus = v(5, 0.9) }
+local warm = { threshold = 0.7, bloom = 1.1, grade = v(1.1, 0.95, 0.85, 1.6), focus = v(4.5, 0.45) }
 local stageLook = { threshold = 0.6, bloom = 1.2, grade = v(1.05, 0.95, 1.05, 1.5), focus = v(4, 0.8) }
 
 -- Intro, bars 0-12: flying down the ring tunnel; the title fades in.
@@ -125,4 +125,4 @@ section("intro", "scene", b(46), b(50), { threshold = 0.5, bloom = 1.6, grade = 
 -- Bars 50-55: a last look down into the hall while the credits roll.
 walk(50, 55, { threshold = 0.7, bloom = 1.0, grade = v(0.7, 0.7, 0.8, 1.3), focus = v(8, 0.6),
                fadeOut = 3 }, { "CamHigh" })
-card("credits", b(50) + 1, demoEnd, 2, 3, 0.95, -0.6, 0.045)
+card("credits", b(50) + 1, demoEnd, 2, 3, 0.95, -0.3, 0.03)

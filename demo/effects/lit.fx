@@ -26,8 +26,8 @@ void main(void) {
   float d = length(toLight);
   float t = demotime.x;
   float flicker = 0.88 + 0.07 * sin(t * 17.0) + 0.05 * sin(t * 7.3 + 1.7);
-  float torch = max(dot(n, toLight / d), 0.0) * flicker * 4.0 / (1.0 + 0.06 * d * d);
-  float fill = 0.10 + 0.12 * max(n.y, 0.0);
+  float torch = max(dot(n, toLight / d), 0.0) * flicker * 5.0 / (1.0 + 0.06 * d * d);
+  float fill = 0.06 + 0.10 * max(n.y, 0.0);
   float bass = clamp(fft.x * 3.0, 0.0, 1.0);
   vec3 lit = albedo.rgb * (torch * vec3(1.0, 0.68, 0.42) * (1.0 + light.x)
                            + fill * vec3(0.45, 0.55, 0.9) + bass * 0.35 * vec3(0.55, 0.4, 1.0));

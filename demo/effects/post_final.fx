@@ -33,6 +33,7 @@ void main(void) {
   col += texture2D(glow, vuv).rgb * (0.9 + 1.6 * bass);
   col *= grade.rgb * (1.0 + 0.25 * bass);
   col = vec3(1.0) - exp(-col * grade.w);
+  col = mix(col, col * col * (3.0 - 2.0 * col), 0.6);  // a gentle S-curve for contrast
   col *= 1.0 - 0.55 * dot(c, c) * 2.2;
   col += (hash(vuv * 731.0 + fract(t)) - 0.5) * 0.035;
   float fadeIn = clamp((t - fade.x) / max(fade.z, 0.001), 0.0, 1.0);

@@ -158,7 +158,7 @@ bool BuildStageScene(const std::string& modelsFolder, ConvertedScene& scene)
     scene.root.children.push_back(std::move(stand));
     // Still cameras: the stage's scene time jumps between clips.
     scene.root.children.push_back(CameraRig("Camera", 50, LookFrom({2.0f, 1.7f, 3.4f, 1}, {0, 0.95f, 0, 1})));
-    scene.root.children.push_back(CameraRig("CamClose", 40, LookFrom({-1.2f, 1.1f, 2.6f, 1}, {0, 1.05f, 0, 1})));
+    scene.root.children.push_back(CameraRig("CamClose", 40, LookFrom({-1.7f, 1.3f, 3.3f, 1}, {0, 1.0f, 0, 1})));
     for (auto* list : {&skins, &knightSkins})
         for (OutNode& skin : *list)
             scene.root.children.push_back(std::move(skin));
