@@ -6,7 +6,6 @@ Blend = true
 BlendSrc = "SRC_ALPHA"
 BlendDst = "ONE_MINUS_SRC_ALPHA"
 DepthTest = false
-DepthMask = false
 CullFace = false
 VertexShader = [[
 attribute vec3 pos; attribute vec2 uv;

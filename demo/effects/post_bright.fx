@@ -1,7 +1,6 @@
 -- Post pass 2: the bright parts of the scene, blurred wide, into a small
 -- buffer: the bloom the final pass adds back.
 DepthTest = false
-DepthMask = false
 CullFace = false
 VertexShader = [[
 attribute vec3 pos; attribute vec2 uv;

@@ -3,8 +3,10 @@
 -- driven by the music's spectrum ("fft"), tone mapping, vignette and grain,
 -- and the fade of the section ("fade": start, end, fade-in and fade-out
 -- seconds of demo time).
+-- Depth writes stay on (with the depth test off they write nothing): the
+-- state of the last effect outlives the frame, and a clear entry's glClear
+-- only clears depth while depth writes are on.
 DepthTest = false
-DepthMask = false
 CullFace = false
 VertexShader = [[
 attribute vec3 pos; attribute vec2 uv;

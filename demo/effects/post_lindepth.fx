@@ -1,7 +1,6 @@
 -- Post pass 1: the scene's depth buffer as linear distance, into a
 -- one-channel float buffer that the final pass reads for fog and focus.
 DepthTest = false
-DepthMask = false
 CullFace = false
 VertexShader = [[
 attribute vec3 pos; attribute vec2 uv;
