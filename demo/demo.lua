@@ -123,6 +123,6 @@ section("intro", "scene", b(46), b(50), { threshold = 0.5, bloom = 1.6, grade = 
                                           focus = v(30, 0.3) })
 
 -- Bars 50-55: a last look down into the hall while the credits roll.
-walk(50, 55, { threshold = 0.7, bloom = 1.0, grade = v(0.7, 0.7, 0.8, 1.3), focus = v(8, 0.6),
+walk(50, 55, { threshold = 0.7, bloom = 1.1, grade = v(0.85, 0.85, 0.95, 1.5), focus = v(8, 0.6),
                fadeOut = 3 }, { "CamHigh" })
 card("credits", b(50) + 1, demoEnd, 2, 3, 0.95, -0.3, 0.03)
