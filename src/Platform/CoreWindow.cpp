@@ -90,8 +90,16 @@ CoreWindow::CoreWindow()
 
 CoreWindow::~CoreWindow()
 {
+    // The window and context stay until the process ends; only the link
+    // back to this object goes, so no event can reach a window that is gone.
+    if (window) {
+        if (SDL_GL_GetCurrentContext() == context)
+            SDL_GL_MakeCurrent(window, nullptr);  // lets another backend make its context current
+        SDL_SetWindowData(window, kWindowProperty, nullptr);
+        SDL_HideWindow(window);
+    }
     if (mainWindow == this)
-        mainWindow = nullptr;  // the loop must never reach a window that is gone
+        mainWindow = nullptr;
 }
 
 bool CoreWindow::CreateContext()

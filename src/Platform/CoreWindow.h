@@ -11,7 +11,7 @@ union SDL_Event;
 class CoreWindow : public CoreWindowPlatform {
 public:
     CoreWindow();
-    ~CoreWindow() override;  // releases nothing: the window lives until exit
+    ~CoreWindow() override;  // the window lives until exit; events no longer reach this object
 
     void OnMouseLeftDown(int, int) override {}
     void OnMouseLeftUp(int, int) override {}
