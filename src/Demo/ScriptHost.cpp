@@ -1,5 +1,7 @@
 #include "Demo/ScriptHost.h"
 
+#include "Demo/PatternCost.h"
+
 #include <lua.hpp>
 
 #include <climits>
@@ -212,8 +214,52 @@ std::unique_ptr<ScriptHost> ScriptHost::Create(const ScriptLimits& limits)
         LogError("Cannot open the script libraries: %s", lua_tostring(host->state, -1));
         return nullptr;
     }
+    if (CallProtected(host->state, GuardPatterns, nullptr, 0) != LUA_OK) {
+        LogError("Cannot open the script libraries: %s", lua_tostring(host->state, -1));
+        return nullptr;
+    }
     lua_sethook(host->state, CountInstructions, LUA_MASKCOUNT, kHookInterval);
     return host;
+}
+
+// The string library's matchers run inside C, out of the instruction count's
+// reach: each call is charged its worst case before it runs.
+int ScriptHost::GuardPatterns(lua_State* state)
+{
+    lua_getglobal(state, LUA_STRLIBNAME);
+    for (const char* name : {"find", "match", "gmatch", "gsub"}) {
+        lua_getfield(state, -1, name);
+        lua_pushboolean(state, strcmp(name, "find") == 0);  // only find knows plain searches
+        lua_pushcclosure(state, GuardedMatch, 2);
+        lua_setfield(state, -2, name);
+    }
+    lua_pop(state, 1);
+    return 0;
+}
+
+// Upvalues: the library's function, and whether its fourth argument asks
+// for a plain search.
+int ScriptHost::GuardedMatch(lua_State* state)
+{
+    size_t subjectLength = 0;
+    size_t patternLength = 0;
+    luaL_checklstring(state, 1, &subjectLength);
+    const char* pattern = luaL_checklstring(state, 2, &patternLength);
+    const bool plain = lua_toboolean(state, lua_upvalueindex(2)) && lua_toboolean(state, 4);
+    const double cost = PatternCost(subjectLength, std::string_view(pattern, patternLength), plain);
+    void* usageData = nullptr;
+    lua_getallocf(state, &usageData);
+    auto* usage = static_cast<Usage*>(usageData);
+    if (usage->executed >= usage->limits.instructions
+        || cost > double(usage->limits.instructions - usage->executed)) {
+        return luaL_error(state, "pattern matching over %d bytes could run longer than the script's limit",
+                          int(subjectLength > INT_MAX ? INT_MAX : subjectLength));
+    }
+    usage->executed += uint64_t(cost);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
 }
 
 ScriptHost::~ScriptHost()

@@ -19,9 +19,11 @@ struct lua_State;
 struct lua_Debug;
 
 // What one host may spend. Running past either limit fails the running chunk
-// like any script error.
+// like any script error. The instruction budget, about a third of a second,
+// is far beyond what declaring data takes; pattern matching is charged its
+// worst-case steps against it (PatternCost.h).
 struct ScriptLimits {
-    uint64_t instructions = 200'000'000;  // VM instructions over the host's life
+    uint64_t instructions = 50'000'000;  // VM instructions over the host's life
     size_t memoryBytes = size_t(256) << 20;
 };
 
@@ -96,6 +98,8 @@ private:
 
     static void* Allocate(void* usage, void* block, size_t oldSize, size_t newSize);
     static void CountInstructions(lua_State* state, lua_Debug* debug);
+    static int GuardPatterns(lua_State* state);
+    static int GuardedMatch(lua_State* state);
 
     int Run(const char* chunk, size_t length);
     ScriptValue EvaluateChunk(const std::string& chunk);

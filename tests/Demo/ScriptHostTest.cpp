@@ -229,6 +229,11 @@ TEST(ScriptHostSandbox, HostileChunksFailCleanly)
         {"coroutine.wrap(function() while true do end end)()", "instructions"},
         {"local s = 'x' while true do s = s .. s end", "memory"},
         {"local t = {} for i = 1, 1e9 do t[i] = i end", "memory"},
+        // The matcher backtracks in C, where no instruction is counted.
+        {"local s = string.rep('a', 3000) x = s:find('.-.-.-b')", "pattern matching"},
+        {"x = string.gsub(string.rep('a', 1e5), '(a*)*b', '')", "pattern matching"},
+        {"for w in string.gmatch(string.rep('ab', 1e5), 'a.-a.-x') do end", "pattern matching"},
+        {"local s = string.rep('a', 100) for i = 1, 1e9 do s:match('a-b') end", "pattern matching"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<ScriptHost> host = ScriptHost::Create();
@@ -243,6 +248,22 @@ TEST(ScriptHostSandbox, HostileChunksFailCleanly)
         auto next = HostWith("x = 1");
         EXPECT_EQ(next->EvalInt("return x"), 1) << "after " << c.chunk;
     }
+}
+
+TEST(ScriptHostSandbox, EverydayPatternsOnLongTextsStillRun)
+{
+    auto host = HostWith(
+        "local text = string.rep('uniform vec4 color;  // tint\\n', 2000)\n"
+        "squeezed = #text:gsub('%s+', ' ')\n"
+        "first = text:match('^(%w+)')\n"
+        "at = text:find('tint', 1, true)\n"
+        "words = 0 for w in text:gmatch('%a+') do words = words + 1 end\n"
+        "name = ('color_tex=glow'):match('^([%w_]+)=([%w_]+)$')\n");
+    EXPECT_EQ(host->EvalInt("return squeezed"), 2000 * 28);
+    EXPECT_EQ(host->EvalString("return first"), "uniform");
+    EXPECT_EQ(host->EvalInt("return at"), 25);
+    EXPECT_EQ(host->EvalInt("return words"), 2000 * 4);
+    EXPECT_EQ(host->EvalString("return name"), "color_tex");
 }
 
 TEST(ScriptHostSandbox, BinaryChunkIsRefusedByRunChunk)
