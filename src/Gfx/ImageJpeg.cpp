@@ -3,6 +3,12 @@
 // instead; ReadJpeg keeps only plain locals and everything it makes lives in
 // a JpegDecode owned by its caller. libjpeg writes B, G, R, A rows itself, so
 // each row goes straight to its bottom-up place in the one pixel block.
+//
+// libjpeg goes on past missing or damaged entropy data with a warning and
+// fills the rest in, so a hundred bytes could stand for a picture of half a
+// gigabyte and seconds of decoding; here such damage fails the decode. A
+// progressive file may also repeat cheap scans without end: more than
+// kMaxScans fail too (real encoders write a dozen or two).
 #include "Gfx/Image.h"
 
 #include "Platform/Log.h"
@@ -10,10 +16,13 @@
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <new>
 
 namespace {
+
+constexpr int kMaxScans = 100;
 
 struct JpegErrors {
     jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is ours too
@@ -34,9 +43,25 @@ void OnJpegError(j_common_ptr info)
     longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
+// Level -1 is a warning; the ones about missing or damaged data are errors.
+void OnJpegWarning(j_common_ptr info, int level)
+{
+    const int code = info->err->msg_code;
+    if (level == -1 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE))
+        OnJpegError(info);
+}
+
+// Called while libjpeg reads the scans.
+void LimitScans(j_common_ptr info)
+{
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
+        OnJpegError(info);
+}
+
 struct JpegDecode {
     jpeg_decompress_struct info{};
     JpegErrors errors;
+    jpeg_progress_mgr progress{};
     bool created = false;
     uint8_t* pixels = nullptr;
 
@@ -72,10 +97,13 @@ bool ReadJpeg(JpegDecode& decode, const uint8_t* bytes, size_t byteCount)
     info.err = jpeg_std_error(&decode.errors.manager);
     decode.errors.manager.error_exit = OnJpegError;
     decode.errors.manager.output_message = OnJpegMessage;
+    decode.errors.manager.emit_message = OnJpegWarning;
     if (setjmp(decode.errors.jump))
         return false;
     jpeg_create_decompress(&info);
     decode.created = true;
+    decode.progress.progress_monitor = LimitScans;
+    info.progress = &decode.progress;
     jpeg_mem_src(&info, bytes, byteCount);
     jpeg_read_header(&info, TRUE);
     if (!IsSupported(info))

@@ -62,7 +62,9 @@ inline std::vector<uint8_t> EncodePng(const PngFixture& f)
     return out;
 }
 
-enum class JpegFrame { Baseline, ExtendedSequential, Progressive, Arithmetic };
+// ManyScans: a progressive frame of one grey component in 127 scans (the DC
+// scan, then every AC coefficient alone, its high bits and then its low bit).
+enum class JpegFrame { Baseline, ExtendedSequential, Progressive, Arithmetic, ManyScans };
 
 struct JpegFixture {
     int width = 1;
@@ -87,6 +89,16 @@ inline void SetJpegTables(jpeg_compress_struct& info, JpegFrame frame)
     }
     if (frame == JpegFrame::Progressive)
         jpeg_simple_progression(&info);
+    if (frame == JpegFrame::ManyScans) {
+        static jpeg_scan_info scans[127];
+        scans[0] = {1, {0}, 0, 0, 0, 0};
+        for (int k = 1; k < 64; ++k) {
+            scans[k] = {1, {0}, k, k, 0, 1};
+            scans[63 + k] = {1, {0}, k, k, 1, 0};
+        }
+        info.scan_info = scans;
+        info.num_scans = 127;
+    }
     info.arith_code = frame == JpegFrame::Arithmetic;
 }
 

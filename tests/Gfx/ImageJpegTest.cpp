@@ -144,3 +144,47 @@ TEST(DecodeJpeg, DamagedInputNeitherEndsTheProgramNorPrints)
     }
     EXPECT_EQ(out.Finish(), "");
 }
+
+// libjpeg fills in what a file lacks; left alone, 117 bytes (found by the
+// fuzzer) decoded to 11779 x 12065 pixels of grey after seconds of work.
+TEST(DecodeJpeg, MissingOrEndlessScanDataFails)
+{
+    const std::vector<uint8_t> bomb = {
+        0xff, 0xd8, 0x01, 0x00, 0x00, 0xff, 0xdb, 0x00, 0x43, 0x00, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+        0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+        0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x04, 0x04, 0x00, 0x80, 0x60, 0x00, 0x00, 0x10, 0x61, 0x00,
+        0x00, 0x01, 0x01, 0x01, 0xe3, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0xf8, 0x01, 0x01, 0x01,
+        0x01, 0x11, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0xff, 0xc0, 0x00, 0x0b,
+        0x08, 0x2f, 0x21, 0x2e, 0x03, 0x01, 0x01, 0x11, 0x00, 0x02, 0x01, 0x03, 0x03, 0x02, 0x04, 0x03,
+        0x05, 0x05, 0x04, 0x04, 0x00, 0xa5, 0xfa, 0xff, 0xda, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0xfc,
+        0x2f, 0x89, 0x8d, 0x1a, 0x20, 0xd9, 0xd9};
+    std::mt19937 random(5);
+    auto grey = [&](JpegFrame frame) {
+        JpegFixture f{.width = 24, .height = 16, .colorSpace = JCS_GRAYSCALE, .frame = frame};
+        for (int i = 0; i < 24 * 16; ++i)
+            f.pixels.push_back(uint8_t(random()));
+        return EncodeJpeg(f);
+    };
+    std::vector<uint8_t> baseline = grey(JpegFrame::Baseline);
+    std::vector<uint8_t> progressive = grey(JpegFrame::Progressive);
+    std::vector<uint8_t> manyScans = grey(JpegFrame::ManyScans);
+    ASSERT_EQ(JpegFrameMarker(manyScans), 0xC2);
+    struct {
+        const char* name;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"fuzzer's truncated frame", bomb},
+        {"baseline cut in its scan", std::vector<uint8_t>(baseline.begin(), baseline.end() - 40)},
+        {"progressive cut in its scans", std::vector<uint8_t>(progressive.begin(), progressive.end() - 40)},
+        {"progressive in 127 scans", manyScans},
+    };
+    CaptureStdout out;
+    for (const auto& c : cases) {
+        Image image;
+        EXPECT_FALSE(DecodeJpeg(image, c.file.data(), c.file.size())) << c.name << ": " << image.width;
+        EXPECT_EQ(image.pixels, nullptr) << c.name;
+    }
+    Image whole;
+    EXPECT_TRUE(DecodeJpeg(whole, progressive.data(), progressive.size()));
+    EXPECT_EQ(out.Finish(), "");
+}
