@@ -16,6 +16,9 @@
 namespace Mrzconv {
 
 struct ConvertContext {
+    ConvertContext(const aiScene& source, const ConvertOptions& options, ConvertedScene& out)
+        : source(source), options(options), out(out) {}
+
     const aiScene& source;
     const ConvertOptions& options;
     std::string inputFolder;  // textures are found relative to it

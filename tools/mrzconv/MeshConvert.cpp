@@ -49,12 +49,11 @@ std::vector<uint32_t> ConvertIndices(const aiMesh& mesh)
     return indices;
 }
 
-bool HasTriangles(const ConvertContext& ctx, const aiMesh& mesh)
+bool HasTriangles(const aiMesh& mesh)
 {
     if (mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE)
         return true;
     ReportWarning("mesh " + std::string(mesh.mName.C_Str()) + " has points or lines only; dropped");
-    (void)ctx;
     return false;
 }
 
@@ -118,7 +117,7 @@ SkinWeights PackWeights(std::vector<std::pair<int, float>> list, int restJoint)
 bool ConvertStaticMesh(ConvertContext& ctx, unsigned meshIndex, OutNode& parent)
 {
     const aiMesh& mesh = *ctx.source.mMeshes[meshIndex];
-    if (!HasTriangles(ctx, mesh))
+    if (!HasTriangles(mesh))
         return true;
     WarnDropped(mesh);
     OutNode node;
@@ -136,7 +135,7 @@ bool ConvertSkinnedMesh(ConvertContext& ctx, unsigned meshIndex, const aiNode& n
 {
     const aiMesh& mesh = *ctx.source.mMeshes[meshIndex];
     std::string meshName = mesh.mName.C_Str();
-    if (!HasTriangles(ctx, mesh))
+    if (!HasTriangles(mesh))
         return true;
     WarnDropped(mesh);
 

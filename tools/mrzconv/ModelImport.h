@@ -1,6 +1,7 @@
 // Reading a model file with assimp, post-processed into what MRZ holds:
-// triangles, normals, at most eight weights per vertex, texture rows from
-// the top as the player's images have them.
+// triangles, normals and at most eight weights per vertex. Texture
+// coordinates stay as assimp gives them (v runs up the image), which is how
+// the player's bottom-up images are sampled.
 #pragma once
 
 #include <assimp/Importer.hpp>

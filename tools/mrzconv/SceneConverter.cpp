@@ -110,7 +110,8 @@ bool ConvertScene(const aiScene& source, const std::string& inputPath, const Con
                   ConvertedScene& out)
 {
     std::filesystem::path path(inputPath);
-    ConvertContext ctx{source, options, path.parent_path().string(), false, {}, {}, {}, {}, nullptr, {}, {}, out};
+    ConvertContext ctx(source, options, out);
+    ctx.inputFolder = path.parent_path().string();
     std::string extension = Lower(path.extension().string());
     ctx.gltf = extension == ".gltf" || extension == ".glb";
     out.fps = options.fps;
