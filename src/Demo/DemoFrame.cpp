@@ -133,8 +133,10 @@ void Demo::Clear(const RenderEntry& entry)
         const Vector4& v = param.value;
         if (param.name == "color")
             glClearColor(v.x, v.y, v.z, v.w);
-        else if (param.name == "flag")
+        else if (param.name == "flag") {
+            glDepthMask(GL_TRUE);  // an earlier effect may have left depth writes off, which would block the clear
             glClear(FlagBits(v.x, 14) | FlagBits(v.y, 8));
+        }
     }
 }
 

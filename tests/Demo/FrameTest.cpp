@@ -150,6 +150,18 @@ TEST_F(DemoTest, ClearEntries)
     }
 }
 
+TEST_F(DemoTest, ClearEntryClearsDepthAfterAnEffectTurnedDepthWritesOff)
+{
+    auto demo = Load(std::string(kBufferDeclarations) +
+                     "Render = {{src='clear', target={'buf'}, demotime={0, 1}, vec4={flag='0,1,0,0'}}}");
+    RenderBuffer& buffer = *demo->FindBuffer("buf");
+    FillBuffer(buffer);
+    glDepthMask(GL_FALSE);  // as an effect with DepthMask false leaves it
+    demo->Render(0.5);
+    EXPECT_NEAR(BufferDepth(buffer), 1.0f, 1e-4);
+    glDepthMask(GL_TRUE);
+}
+
 TEST_F(DemoTest, TargetsAndTheScreenViewport)
 {
     auto demo = Load(std::string(kBufferDeclarations) + R"(
