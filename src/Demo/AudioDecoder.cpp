@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -130,6 +131,11 @@ bool ResampleToMusicRate(std::vector<float>& stereo, int rate)
 bool DecodeMusicFile(const std::string& path, std::vector<float>& stereo)
 {
     stereo.clear();
+    // The demo names the file: a terminal, a pipe or a device would be read
+    // from (and waited on) like music.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
     int rate = 0;
     bool ok = ReadStreamFile(path, stereo, rate) ? ResampleToMusicRate(stereo, rate)
                                                  : RenderModule(path, stereo);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -79,7 +81,8 @@ TEST(MusicDecoder, FilesThatAreNoMusicFail)
     WriteTextFile(folder / "notes.txt", "soundfile = \"music.ogg\"\nnot music at all\n");
     WriteTextFile(folder / "empty.ogg", "");
     WriteTextFile(folder / "cut.mod", "aster test");
-    for (const std::string name : {"missing.ogg", "notes.txt", "empty.ogg", "cut.mod", "slow.wav"}) {
+    ASSERT_EQ(mkfifo((folder / "pipe.ogg").c_str(), 0600), 0);  // opening it would wait for a writer
+    for (const std::string name : {"missing.ogg", "notes.txt", "empty.ogg", "cut.mod", "slow.wav", "pipe.ogg"}) {
         SCOPED_TRACE(name);
         std::vector<float> music(10, 1.0f);
         EXPECT_FALSE(DecodeMusicFile(folder / name, music));
