@@ -160,7 +160,7 @@ TEST(DecodeJpeg, MissingOrEndlessScanDataFails)
         0x2f, 0x89, 0x8d, 0x1a, 0x20, 0xd9, 0xd9};
     std::mt19937 random(5);
     auto grey = [&](JpegFrame frame) {
-        JpegFixture f{.width = 24, .height = 16, .colorSpace = JCS_GRAYSCALE, .frame = frame};
+        JpegFixture f{.width = 24, .height = 16, .colorSpace = JCS_GRAYSCALE, .pixels = {}, .frame = frame};
         for (int i = 0; i < 24 * 16; ++i)
             f.pixels.push_back(uint8_t(random()));
         return EncodeJpeg(f);
