@@ -1,12 +1,19 @@
 #include "App/CommandLine.h"
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string_view>
 
 namespace {
 
 using Action = CommandLineOptions::Action;
+
+constexpr int kMaxFps = 1000;
+constexpr int kMinSide = 16;
+constexpr int kMaxSide = 8192;  // two frames of readback stay under 512 MiB
 
 CommandLineOptions Failure(std::string message)
 {
@@ -25,54 +32,135 @@ bool IsReadableFile(const std::string& path)
     return file.is_open();
 }
 
+// The whole text must be the number.
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& value)
+{
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end;
+}
+
+bool ParseSize(std::string_view text, int& width, int& height)
+{
+    size_t x = text.find('x');
+    return x != std::string_view::npos && ParseNumber(text.substr(0, x), width) &&
+           ParseNumber(text.substr(x + 1), height);
+}
+
+bool ParseSeconds(std::string_view text, double& seconds)
+{
+    return ParseNumber(text, seconds) && std::isfinite(seconds) && seconds >= 0;
+}
+
+// Checks the values of the capture options given in `values` and stores them.
+std::string ReadCaptureOptions(const std::map<std::string_view, std::string_view>& values, CaptureOptions& capture)
+{
+    for (const auto& [option, text] : values) {
+        bool valid = true;
+        if (option == "--capture") {
+            capture.out = text;
+            valid = !text.empty();
+        } else if (option == "--fps") {
+            valid = ParseNumber(text, capture.fps) && capture.fps >= 1 && capture.fps <= kMaxFps;
+        } else if (option == "--size") {
+            valid = ParseSize(text, capture.width, capture.height) && capture.width >= kMinSide &&
+                    capture.height >= kMinSide && capture.width <= kMaxSide && capture.height <= kMaxSide;
+        } else if (option == "--from") {
+            valid = ParseSeconds(text, capture.from);
+        } else if (option == "--to") {
+            valid = ParseSeconds(text, capture.to);
+        }
+        if (!valid)
+            return "bad value '" + std::string(text) + "' for " + std::string(option) + " (see aster3 --help)";
+    }
+    if (capture.to >= 0 && capture.to <= capture.from)
+        return "--to must be later than --from";
+    // The encoders store colour at half resolution.
+    if (IsVideoPath(capture.out) && (capture.width % 2 != 0 || capture.height % 2 != 0))
+        return "a video needs an even width and height, not " + std::to_string(capture.width) + "x" +
+               std::to_string(capture.height);
+    return {};
+}
+
+bool TakesValue(std::string_view option)
+{
+    for (const char* name : {"--demo", "--capture", "--fps", "--size", "--from", "--to"})
+        if (option == name)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
 {
     CommandLineOptions options;
-    bool demoGiven = false;
+    std::map<std::string_view, std::string_view> values;  // option -> value, each option once
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--help") {
-            options.action = Action::Help;
-            return options;
-        }
-        if (arg == "--version") {
-            options.action = Action::Version;
+        if (arg == "--help" || arg == "--version") {
+            options.action = arg == "--help" ? Action::Help : Action::Version;
             return options;
         }
         if (arg == "--fullscreen") {
             options.fullscreen = true;
-        } else if (arg == "--demo") {
-            if (demoGiven)
-                return Failure("--demo given more than once");
+        } else if (TakesValue(arg)) {
+            if (values.count(arg))
+                return Failure(std::string(arg) + " given more than once");
             if (i + 1 >= argc)
-                return Failure("--demo needs the path of a demo archive");
-            options.demoPath = argv[++i];
-            demoGiven = true;
+                return Failure(std::string(arg) + (arg == "--demo" ? " needs the path of a demo archive"
+                                                                   : " needs a value (see aster3 --help)"));
+            values[arg] = argv[++i];
         } else {
             return Failure("unknown option '" + std::string(arg) + "' (see aster3 --help)");
         }
     }
+    const bool demoGiven = values.count("--demo") != 0;
+    const bool capture = values.count("--capture") != 0;
     if (options.fullscreen && !demoGiven)
         return Failure("--fullscreen needs --demo PATH (the launcher has its own choice)");
+    if (options.fullscreen && capture)
+        return Failure("--fullscreen and --capture exclude each other");
+    if (!capture && values.size() > size_t(demoGiven))
+        return Failure("--fps, --size, --from and --to need --capture OUT");
+    if (capture && !demoGiven)
+        return Failure("--capture needs --demo PATH");
     if (!demoGiven)
         return options;
+    options.demoPath = values["--demo"];
     if (!IsReadableFile(options.demoPath))
         return Failure("cannot read the demo archive '" + options.demoPath + "'");
-    options.action = Action::PlayDemo;
+    if (capture) {
+        values.erase("--demo");
+        std::string error = ReadCaptureOptions(values, options.capture);
+        if (!error.empty())
+            return Failure(error);
+    }
+    options.action = capture ? Action::Capture : Action::PlayDemo;
     return options;
 }
 
 std::string CommandLineHelp()
 {
     return "Usage: aster3 [--demo PATH [--fullscreen]]\n"
+           "       aster3 --demo PATH --capture OUT [--fps N] [--size WxH] [--from S] [--to S]\n"
            "Plays a real-time demo. Without options it shows the launcher and plays\n"
            "demo.qdb from the program's folder.\n"
            "\n"
            "  --demo PATH    play the demo archive PATH at once in a 1280x720 window;\n"
            "                 the music file it names is looked up beside PATH\n"
            "  --fullscreen   with --demo: play in full screen\n"
+           "  --capture OUT  with --demo: render the demo off screen (no display and no\n"
+           "                 sound card needed) at fixed time steps, frame by frame.\n"
+           "                 OUT ending in .mp4, .mkv or .webm: a video with the music,\n"
+           "                 encoded by ffmpeg; any other OUT: a folder of numbered\n"
+           "                 PNG frames (000000.png, 000001.png, ...)\n"
+           "  --fps N        with --capture: frames per second (default 60)\n"
+           "  --size WxH     with --capture: frame size (default 1920x1080)\n"
+           "  --from S       with --capture: demo second of the first frame (default 0)\n"
+           "  --to S         with --capture: demo second where the capture ends\n"
+           "                 (default: the demo's end; needed when it has none)\n"
            "  --help         show this text and exit\n"
            "  --version      show the version and exit\n"
            "\n"

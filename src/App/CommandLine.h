@@ -1,17 +1,21 @@
 // The player's command-line options. Without any, the player shows the
 // launcher and plays demo.qdb from its own folder; --demo skips the launcher
 // and plays a given archive, for users who start demos from a shell and for
-// automated runs.
+// automated runs; --capture renders that archive off screen into PNG frames
+// or a video instead.
 #pragma once
+
+#include "App/CaptureOptions.h"
 
 #include <string>
 
 struct CommandLineOptions {
-    enum class Action { Launcher, PlayDemo, Help, Version, Error };
+    enum class Action { Launcher, PlayDemo, Capture, Help, Version, Error };
 
     Action action = Action::Launcher;
-    std::string demoPath;     // PlayDemo: a readable file
+    std::string demoPath;     // PlayDemo, Capture: a readable file
     bool fullscreen = false;  // PlayDemo: start in full screen
+    CaptureOptions capture;   // Capture
     std::string error;        // Error: one line for the user, without line end
 };
 

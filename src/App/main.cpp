@@ -1,4 +1,5 @@
 #include "App/AsterWindow.h"
+#include "App/Capture.h"
 #include "App/CommandLine.h"
 
 #include <cstdio>
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
         break;
     }
     PrintBanner();
+    if (options.action == CommandLineOptions::Action::Capture)
+        return RunCapture(options.demoPath, options.capture);
     AsterWindow window;
     if (options.action == CommandLineOptions::Action::PlayDemo)
         window.PlayDemo(DemoLocationOf(options.demoPath), options.fullscreen);

@@ -15,6 +15,7 @@ Demo::~Demo()
 void Demo::Reset()
 {
     music.reset();
+    musicPath.clear();
     spectrumHistory.reset();
     historyLength = 0;
     // Entries point at scenes and buffers: drop them first.

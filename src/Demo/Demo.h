@@ -39,6 +39,16 @@ public:
     // declares. True when the script was found, whatever it contained.
     bool LoadScript(const std::string& scriptName);
 
+    // Offline rendering (capture): called before LoadScript, it leaves the
+    // music to the caller. The demo then opens no audio output and reads no
+    // clock; MusicPath names the music file, and the caller times each
+    // frame itself and hands its spectrum value to SetSpectrum before Update.
+    void LeaveMusicToCaller() { musicLeftToCaller = true; }
+    const std::string& MusicPath() const { return musicPath; }  // empty without music
+    // From now on the active scenes see value as "fft", as they see the
+    // music's spectrum in live play.
+    void SetSpectrum(const Vector4& value);
+
     // Starts the clock and the music, once.
     void StartClock();
     // Demo seconds: the music's play position, or the tick clock without it.
@@ -84,6 +94,9 @@ private:
 
     RenderContext& renderContext;
     std::unique_ptr<Music> music;
+    std::string musicPath;
+    bool musicLeftToCaller = false;
+    bool spectrumFromCaller = false;  // SetSpectrum was called
     bool started = false;
     int width = 1920;
     int height = 1080;

@@ -29,7 +29,10 @@ void Demo::OpenMusic(ScriptHost& host)
     if (name.empty())
         return;
     // The music is a loose file beside the archive, in the working directory.
-    music = LoadMusic(baseDir + name);
+    musicPath = baseDir + name;
+    if (musicLeftToCaller)
+        return;
+    music = LoadMusic(musicPath);
     double seconds = endTime < kMaxHistorySeconds ? endTime : kMaxHistorySeconds;
     historyLength = int(seconds * kHistoryRate);
     spectrumHistory = std::make_unique<Vector4[]>(historyLength);
@@ -52,6 +55,12 @@ double Demo::GetTime()
     if (started)
         currentTime = TickSeconds() - startTime;
     return currentTime;
+}
+
+void Demo::SetSpectrum(const Vector4& value)
+{
+    spectrumValue = value;
+    spectrumFromCaller = true;
 }
 
 // Before the clock starts (loading, WarmUp) nothing is heard: the value comes

@@ -57,7 +57,7 @@ void Demo::UpdateProcess(const ProcessEntry& process, double t)
 {
     Aster::SceneData& scene = process.scene->Data();
     std::map<std::string, Vector4> parameters;
-    if (music && scene.renderer)
+    if ((music || spectrumFromCaller) && scene.renderer)
         scene.renderer->SetGlobalVector("fft", spectrumValue);
     for (const NamedParam& param : process.params)
         parameters[param.name] = param.value;

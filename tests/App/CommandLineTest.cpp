@@ -103,10 +103,83 @@ TEST_F(CommandLineFiles, UnreadableArchiveIsAnError)
     EXPECT_EQ(Parse({"--demo", readable.c_str()}).action, Action::Error);
 }
 
+TEST_F(CommandLineFiles, CaptureOptionsAndTheirDefaults)
+{
+    struct Case {
+        std::vector<const char*> args;
+        CaptureOptions expected;
+    } cases[] = {
+        {{"--capture", "frames"}, {"frames", 60, 1920, 1080, 0, -1}},
+        {{"--capture", "a.mp4", "--fps", "25", "--size", "640x360", "--from", "1.5", "--to", "3"},
+         {"a.mp4", 25, 640, 360, 1.5, 3}},
+        {{"--to", "2", "--capture", "f", "--size", "33x17"}, {"f", 60, 33, 17, 0, 2}},  // odd sizes suit PNG frames
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> args = {"--demo", readable.c_str()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CommandLineOptions options = Parse(args);
+        SCOPED_TRACE(c.expected.out);
+        ASSERT_EQ(options.action, Action::Capture) << options.error;
+        EXPECT_EQ(options.demoPath, readable);
+        const CaptureOptions& got = options.capture;
+        EXPECT_EQ(got.out, c.expected.out);
+        EXPECT_EQ(got.fps, c.expected.fps);
+        EXPECT_EQ(got.width, c.expected.width);
+        EXPECT_EQ(got.height, c.expected.height);
+        EXPECT_EQ(got.from, c.expected.from);
+        EXPECT_EQ(got.to, c.expected.to);
+    }
+}
+
+TEST_F(CommandLineFiles, BadCaptureOptionsGiveOneLineErrors)
+{
+    const char* demo = readable.c_str();
+    struct Case {
+        std::vector<const char*> args;
+        const char* mentions;
+    } cases[] = {
+        {{"--capture", "f"}, "--demo"},
+        {{"--demo", demo, "--fps", "30"}, "--capture"},
+        {{"--demo", demo, "--capture"}, "--capture"},
+        {{"--demo", demo, "--capture", ""}, "--capture"},
+        {{"--demo", demo, "--capture", "f", "--capture", "g"}, "--capture"},
+        {{"--demo", demo, "--capture", "f", "--fullscreen"}, "--fullscreen"},
+        {{"--demo", demo, "--capture", "f", "--fps", "0"}, "--fps"},
+        {{"--demo", demo, "--capture", "f", "--fps", "24.5"}, "--fps"},
+        {{"--demo", demo, "--capture", "f", "--fps", "30x"}, "--fps"},
+        {{"--demo", demo, "--capture", "f", "--size", "640"}, "--size"},
+        {{"--demo", demo, "--capture", "f", "--size", "640x"}, "--size"},
+        {{"--demo", demo, "--capture", "f", "--size", "8x8"}, "--size"},
+        {{"--demo", demo, "--capture", "f", "--size", "100000x100"}, "--size"},
+        {{"--demo", demo, "--capture", "f", "--from", "-1"}, "--from"},
+        {{"--demo", demo, "--capture", "f", "--to", "nan"}, "--to"},
+        {{"--demo", demo, "--capture", "f", "--to", "inf"}, "--to"},
+        {{"--demo", demo, "--capture", "f", "--from", "2", "--to", "2"}, "--to"},
+        {{"--demo", demo, "--capture", "v.mp4", "--size", "641x360"}, "even"},
+        {{"--demo", demo, "--capture", "v.WEBM", "--size", "640x361"}, "even"},
+    };
+    for (const Case& c : cases) {
+        CommandLineOptions options = Parse(c.args);
+        SCOPED_TRACE(c.mentions);
+        EXPECT_EQ(options.action, Action::Error);
+        EXPECT_NE(options.error.find(c.mentions), std::string::npos) << options.error;
+        EXPECT_EQ(options.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(CommandLine, VideoPathsAreTheThreeContainers)
+{
+    for (const char* path : {"a.mp4", "/x/y.MKV", "demo.webm"})
+        EXPECT_TRUE(IsVideoPath(path)) << path;
+    for (const char* path : {"frames", "a.mp4/", ".mp4", "a.avi", "mp4"})
+        EXPECT_FALSE(IsVideoPath(path)) << path;
+}
+
 TEST(CommandLine, HelpNamesEveryOption)
 {
     std::string help = CommandLineHelp();
-    for (const char* option : {"--demo PATH", "--fullscreen", "--help", "--version"})
+    for (const char* option : {"--demo PATH", "--fullscreen", "--help", "--version", "--capture OUT", "--fps N",
+                               "--size WxH", "--from S", "--to S"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

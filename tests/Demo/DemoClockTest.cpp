@@ -109,3 +109,36 @@ TEST_F(DemoTest, MusicClockFollowsPlaybackAndFeedsTheSpectrum)
     ASSERT_EQ(globals.count("fft"), 1u);  // the active process's scene gets it as "fft"
     EXPECT_EQ(globals.at("fft").x, spectrum.x);
 }
+
+// Capture decodes the music itself and hands each frame's spectrum in: the
+// demo must then open no audio output, read no music, and pass exactly the
+// given value on as "fft".
+TEST_F(DemoTest, MusicLeftToTheCallerOpensNothingAndPassesTheGivenSpectrum)
+{
+    WriteArchive("soundfile = 'song.wav'\n"
+                 "Scene = {{name='quad', path='quad.MRZ'}}\n"
+                 "Process = {{scene='quad', demotime={0, 10}}}\n"
+                 "Render = {{src='a', target={'b'}, demotime={0, 10}}}",
+                 DemoScenes::Files());
+    Demo demo(*context);
+    demo.LeaveMusicToCaller();
+    CaptureStdout capture;
+    ASSERT_TRUE(demo.LoadScript("demo.lua"));
+    log = capture.Finish();
+    EXPECT_EQ(log.find("sound"), std::string::npos) << log;  // the file does not even exist
+    EXPECT_FALSE(demo.HasMusic());
+    EXPECT_EQ(demo.MusicPath(), "song.wav");
+    EXPECT_EQ(demo.HistoryLength(), 0);
+
+    const auto& globals = demo.FindScene("quad")->Data().renderer->GlobalVectors();
+    demo.Update(1);
+    EXPECT_EQ(globals.count("fft"), 0u);  // nothing given yet
+    demo.SetSpectrum({0.25f, 0.5f, 0.75f, 1});
+    demo.Update(2);
+    ASSERT_EQ(globals.count("fft"), 1u);
+    EXPECT_EQ(globals.at("fft").y, 0.5f);
+    EXPECT_EQ(globals.at("fft").w, 1.0f);
+
+    demo.Reset();
+    EXPECT_EQ(demo.MusicPath(), "");
+}

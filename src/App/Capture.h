@@ -1,0 +1,40 @@
+// Offline rendering of a demo (aster3 --demo PATH --capture OUT): the demo
+// runs on the headless platform at fixed time steps, frame n at demo time
+// from + n / fps, with no audio output. The spectrum of each frame comes
+// from the decoded music at that frame's time, computed as live play
+// computes it for what is heard then, so the shaders react as they do live.
+// Nothing depends on the wall clock: the same command gives the same frames.
+// The frames go to a FrameSink (a folder of PNG files or a video).
+#pragma once
+
+#include "App/CaptureOptions.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Demo;
+class Spectrum;
+
+// Captures the archive at demoPath. Returns the process's exit code: 0 when
+// the whole output is written, else 1 after one error line on standard
+// error. Progress goes to standard error, the log to standard output.
+int RunCapture(const std::string& demoPath, const CaptureOptions& options);
+
+// The number of frames whose times from + n / fps lie before `to`.
+int CaptureFrameCount(double from, double to, int fps);
+
+// The steps of a capture, shared with the capture benchmark.
+
+// Opens the archive from its folder (the working folder moves there) and
+// loads its demo with the music left to the capture. False with a one-line
+// reason in error.
+bool LoadCaptureDemo(Demo& demo, const std::string& demoPath, std::string& error);
+// The demo's music decoded as live play hears it; empty when the demo has
+// none or it cannot be read (the demo then runs without a spectrum, as live).
+std::vector<float> DecodeCaptureMusic(const Demo& demo);
+// Draws the frame at demo time t into the current framebuffer as the
+// window's frame loop draws it, with the spectrum of music heard at t.
+void RenderCaptureFrame(Demo& demo, double t, const std::vector<float>& music, Spectrum& spectrum);
+// GL's RGBA rows, bottom row first, to packed RGB rows, top row first.
+void ToTopDownRgb(const uint8_t* rgba, int width, int height, uint8_t* rgb);

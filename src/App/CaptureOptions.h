@@ -1,0 +1,18 @@
+// What a capture renders and where it goes: the --capture options of the
+// command line, checked for form there and carried out by RunCapture.
+#pragma once
+
+#include <string>
+
+struct CaptureOptions {
+    std::string out;     // a folder for PNG frames, or a video file (IsVideoPath)
+    int fps = 60;        // frames per demo second
+    int width = 1920;    // frame size in pixels
+    int height = 1080;
+    double from = 0;     // demo seconds of the first frame
+    double to = -1;      // end of the span (exclusive); < 0: the demo's end time
+};
+
+// True when path names a video file that capture encodes with ffmpeg: it
+// ends in .mp4, .mkv or .webm (in any letter case).
+bool IsVideoPath(const std::string& path);

@@ -1,0 +1,35 @@
+// Where the frames of a capture go: numbered PNG files in a folder, or a
+// video that ffmpeg encodes (VideoSink.h). The capture hands each frame
+// over as packed RGB rows, top row first, in frame order.
+#pragma once
+
+#include "App/CaptureOptions.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;  // an unfinished video is removed
+
+    // Called once before the first frame with the sound of the captured
+    // span: interleaved stereo at the music rate, empty without music.
+    virtual bool Begin(std::span<const float> sound) = 0;
+    // One frame of the size the sink was opened for.
+    virtual bool Write(const uint8_t* rgb) = 0;
+    // Completes the output after the last frame.
+    virtual bool Finish() = 0;
+
+    // Why the last call failed: one line for the user.
+    const std::string& Error() const { return error; }
+
+protected:
+    std::string error;
+};
+
+// The sink for options.out (an absolute path): a video for a video file
+// name, else a folder, created when missing. Checks up front that the
+// output can be written; null with error set when not.
+std::unique_ptr<FrameSink> OpenFrameSink(const CaptureOptions& options, std::string& error);

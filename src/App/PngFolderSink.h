@@ -1,0 +1,24 @@
+// Frames as numbered PNG files in a folder: 000000.png, 000001.png, ...
+// The music is not written; a folder of frames has no sound.
+#pragma once
+
+#include "App/FrameSink.h"
+
+class PngFolderSink : public FrameSink {
+public:
+    PngFolderSink(std::string folder, int width, int height);
+
+    bool Begin(std::span<const float>) override { return true; }
+    bool Write(const uint8_t* rgb) override;
+    bool Finish() override { return true; }
+
+private:
+    std::string folder;  // ends in '/'
+    int width;
+    int height;
+    int index = 0;  // number of the next frame
+};
+
+// Creates folder (and its parents) when missing and checks that files can
+// be made in it. False with a one-line reason in error.
+bool PrepareFrameFolder(const std::string& folder, std::string& error);

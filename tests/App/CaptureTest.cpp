@@ -1,0 +1,222 @@
+// The player binary's --capture end to end, on a demo made in the test: a
+// screen-filling quad whose effect shows the scene time in red, the music
+// spectrum's first value in green and the height on the screen in blue.
+#include "App/Capture.h"
+#include "App/CaptureRun.h"
+#include "Demo/DemoScenes.h"
+#include "Demo/MusicTestFiles.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+namespace {
+
+constexpr double kBin8Hz = 8 * 44100.0 / 512;  // the spectrum value's x
+
+// Silence for the first second, then a sine on bin 8 at half scale.
+bool WriteToneFile(const std::string& path, double seconds)
+{
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    std::vector<float> samples(size_t(seconds * 44100) * 2);
+    for (size_t i = 44100; i < samples.size() / 2; ++i)
+        samples[2 * i] = samples[2 * i + 1] = 0.5f * float(std::sin(2 * std::numbers::pi * kBin8Hz * i / 44100));
+    bool ok = sf_writef_float(file, samples.data(), sf_count_t(samples.size() / 2)) == sf_count_t(samples.size() / 2);
+    sf_close(file);
+    return ok;
+}
+
+std::string DemoScript(const std::string& ending)
+{
+    return "soundfile = 'tone.wav'\n"
+           "Scene = {{name='quad', path='quad.MRZ'}}\n"
+           "Process = {{scene='quad', scenetime={0, 2}, demotime={0, 2}}}\n"
+           "Render = {{src='quad', target={'screen'}, shader='show', demotime={0, " + ending + "}}}\n";
+}
+
+class CaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override { WriteDemo("2"); }
+
+    void WriteDemo(const std::string& ending)
+    {
+        ArchiveEntries entries = DemoScenes::Files();
+        entries.push_back({"demo.lua", DemoScript(ending)});
+        entries.push_back({"show.fx", DemoScenes::Effect("uniform vec4 time; uniform vec4 fft;",
+                                                         "gl_FragColor = vec4(time.x / 2.0, fft.x, st.y, 1.0);")});
+        ASSERT_TRUE(WriteDemoArchive(folder / "party.qdb", entries));
+        ASSERT_TRUE(WriteToneFile(folder / "tone.wav", 2.5));
+    }
+
+    // aster3 --demo party.qdb --capture OUT with the other arguments.
+    CaptureRun Capture(const std::string& out, const std::string& arguments, const std::string& environment = "")
+    {
+        return RunAster("--demo " + (folder / "party.qdb") + " --capture " + out + " " + arguments, environment);
+    }
+
+    // Names in the folder, hidden ones included.
+    std::vector<std::string> Listing(const std::string& path)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempFolder folder;
+};
+
+}  // namespace
+
+TEST(CaptureFrameCount, FramesBeforeTheEndOfTheSpan)
+{
+    struct Case {
+        double from, to;
+        int fps;
+        int frames;
+    } cases[] = {
+        {0, 106, 60, 6360}, {1.1, 2.2, 60, 66},  // 66.00000000000001 frames long
+        {0, 0.01, 60, 1},   {40, 40.01, 60, 1}, {0, 1.0 / 3, 3, 1}, {0.5, 0.6, 4, 1}, {2, 2, 60, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CaptureFrameCount(c.from, c.to, c.fps), c.frames) << c.from << ".." << c.to << " at " << c.fps;
+}
+
+TEST_F(CaptureTest, FramesShowTheDemoAtFixedStepsWithTheMusicsSpectrum)
+{
+    std::string frames = folder / "frames";
+    CaptureRun run = Capture(frames, "--fps 10 --size 40x30 --to 2");
+    ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
+    EXPECT_NE(run.output.find("Load sound : tone.wav"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[ERR]"), std::string::npos) << run.output;
+
+    std::vector<std::string> names = Listing(frames);
+    ASSERT_EQ(names.size(), 20u);
+    EXPECT_EQ(names.front(), "000000.png");
+    EXPECT_EQ(names.back(), "000019.png");
+    for (int n = 0; n < 20; ++n) {
+        SCOPED_TRACE(n);
+        Image image = ReadPng(frames + "/" + names[size_t(n)]);
+        ASSERT_EQ(image.width, 40);
+        ASSERT_EQ(image.height, 30);
+        std::vector<int> top = PixelFromTop(image, 20, 0), bottom = PixelFromTop(image, 20, 29);
+        EXPECT_NEAR(top[0], n / 20.0 * 255, 1.5);  // red: the time, n / 10 seconds
+        // Green: silence up to 1 s (the analysis window ends at the frame's
+        // time, so the frame at 1.0 still hears none), the half-scale tone after.
+        EXPECT_NEAR(top[1], n <= 10 ? 0 : 127.5, 3);
+        EXPECT_GT(top[2], 245);  // blue: the top row is the top of the screen
+        EXPECT_LT(bottom[2], 10);
+    }
+}
+
+TEST_F(CaptureTest, SpanStartsAtFromAndTheSameCommandGivesTheSameBytes)
+{
+    for (const char* name : {"a", "b"}) {
+        CaptureRun run = Capture(folder / name, "--fps 8 --size 32x32 --from 1.25 --to 1.5");
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+    }
+    std::vector<std::string> names = Listing(folder / "a");
+    ASSERT_EQ(names.size(), 2u);  // 1.25 and 1.375
+    EXPECT_NEAR(PixelFromTop(ReadPng(folder / "a/000000.png"), 0, 0)[0], 1.25 / 2 * 255, 1.5);
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadWholeFile(folder / ("a/" + name)), ReadWholeFile(folder / ("b/" + name))) << name;
+}
+
+TEST_F(CaptureTest, VideosCarryTheFramesAndTheSpansSound)
+{
+    struct Case {
+        const char* name;
+        const char* videoCodec;
+        const char* soundCodec;
+    } cases[] = {{"out.mp4", "h264", "aac"}, {"out.mkv", "h264", "flac"}, {"out.webm", "vp9", "opus"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureRun run = Capture(folder / c.name, "--fps 10 --size 64x48 --from 0.5 --to 2");
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        CaptureRun probe;
+        FILE* pipe = popen(("ffprobe -v error -count_frames -show_entries "
+                            "stream=codec_name,width,height,nb_read_frames,duration -of csv=p=0 " +
+                            (folder / c.name)).c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            probe.output += buffer;
+        pclose(pipe);
+        EXPECT_NE(probe.output.find(std::string(c.videoCodec) + ",64,48"), std::string::npos) << probe.output;
+        EXPECT_NE(probe.output.find(",15"), std::string::npos) << probe.output;  // 15 frames
+        EXPECT_NE(probe.output.find(c.soundCodec), std::string::npos) << probe.output;
+    }
+    // Only the finished videos are left: no temporary files beside them.
+    EXPECT_EQ(Listing(folder / ""),
+              (std::vector<std::string>{"out.mkv", "out.mp4", "out.webm", "party.qdb", "tone.wav"}));
+}
+
+// Each failure is one line on standard error and exit code 1, and leaves
+// nothing under the video's name nor any temporary file.
+TEST_F(CaptureTest, FailuresGiveOneLineAndLeaveNoVideo)
+{
+    std::string bin = folder / "bin";
+    std::filesystem::create_directories(bin);
+    auto fakeEncoder = [&](const std::string& name, const std::string& body) {
+        std::filesystem::create_directories(bin + "/" + name);
+        std::string path = bin + "/" + name + "/ffmpeg";
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        chmod(path.c_str(), 0755);
+        return "PATH=" + bin + "/" + name;
+    };
+    std::string refuses = fakeEncoder("refuses", "echo 'Unknown encoder libx264' >&2; exit 3");
+    std::string breaks = fakeEncoder("breaks", "/usr/bin/head -c 1000 >/dev/null; echo 'Conversion failed!' >&2; exit 1");
+    std::string noEncoder = "PATH=" + bin;  // an empty folder
+    std::string file = folder / "tone.wav";
+
+    struct Case {
+        std::string out;
+        std::string environment;
+        std::string arguments;
+        const char* mentions;
+    } cases[] = {
+        {"v.mp4", noEncoder, "--to 1 --size 32x32", "ffmpeg"},
+        {"v.mp4", refuses, "--to 1 --size 32x32", "Unknown encoder libx264"},
+        {"v.mkv", breaks, "--to 1 --size 32x32", "Conversion failed!"},
+        {file + "/v.mp4", "", "--to 1 --size 32x32", "v.mp4"},  // its folder is a file
+        {file, "", "--to 1 --size 32x32", "tone.wav"},           // a file is no frame folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mentions);
+        std::string out = c.out[0] == '/' ? c.out : folder / c.out;
+        CaptureRun run = Capture(out, c.arguments, c.environment);
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        EXPECT_NE(run.errors.find(c.mentions), std::string::npos) << run.errors;
+        EXPECT_EQ(Listing(folder / ""), (std::vector<std::string>{"bin", "party.qdb", "tone.wav"}));
+    }
+}
+
+TEST_F(CaptureTest, DemoWithoutEndTimeNeedsTo)
+{
+    WriteDemo("math.huge");  // the render entry never ends
+    CaptureRun run = Capture(folder / "frames", "--size 32x32");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find("--to"), std::string::npos) << run.errors;
+
+    std::string script = "Render = {}\n";  // no entries: end time 0
+    ASSERT_TRUE(WriteDemoArchive(folder / "party.qdb", {{"demo.lua", script}}));
+    run = Capture(folder / "frames", "--size 32x32");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find("--to"), std::string::npos) << run.errors;
+    run = Capture(folder / "frames", "--size 32x32 --fps 4 --to 1");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(Listing(folder / "frames").size(), 4u);
+}
