@@ -32,14 +32,9 @@ AsterWindow::AsterWindow()
 
 void AsterWindow::OnDraw()
 {
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glClearColor(0, 0, 0, 0);
-    glDepthMask(GL_TRUE);  // the last effect of the previous frame may have turned depth writes off
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    BeginDemoFrame();
     DrawDemoStage();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    EndDemoFrame();
     launcher->Draw();
     Present();
 }

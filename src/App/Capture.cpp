@@ -82,14 +82,10 @@ void RenderCaptureFrame(Demo& demo, double t, const std::vector<float>& music, S
     const double frameTime = float(t);
     if (!music.empty())
         demo.SetSpectrum(SpectrumValue(spectrum.Analyse(music, MusicFrameAt(frameTime))));
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    BeginDemoFrame();
     demo.Update(frameTime);
     demo.Render(frameTime);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    EndDemoFrame();
 }
 
 void ToTopDownRgb(const uint8_t* rgba, int width, int height, uint8_t* rgb)

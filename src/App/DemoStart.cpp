@@ -23,6 +23,21 @@ DemoLocation DemoLocationOf(const std::string& path)
     return {full.parent_path().string() + "/", full.filename().string()};
 }
 
+void BeginDemoFrame()
+{
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void EndDemoFrame()
+{
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
 void AsterWindow::PlayDemo(const DemoLocation& location, bool fullscreen)
 {
     demoLocation = location;

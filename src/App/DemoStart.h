@@ -14,3 +14,10 @@ struct DemoLocation {
 // The location of the archive file at path (absolute or relative to the
 // current directory).
 DemoLocation DemoLocationOf(const std::string& path);
+
+// The frame around the demo stage, the same for the window and for capture.
+// Begin: depth test and back-face culling on, depth writes on (the last
+// effect of the previous frame may have turned them off), colour and depth
+// cleared to black. End: depth test and culling off again.
+void BeginDemoFrame();
+void EndDemoFrame();
