@@ -1,0 +1,218 @@
+// demosoak [--restart] <archive> [minutes] [samples.csv]: plays a demo on
+// the headless context (1280x720, no display needed) pass after pass for the
+// given time (default 10 minutes). The demo starts once, as the player's demo
+// start does (the music on a silent output), and each pass plays its frames
+// from 0 to the end time on the wall clock, so later passes show what frames
+// alone do to memory. With --restart every pass is a new demo start instead
+// (archive reopened, a fresh Demo, frames on the demo's own clock), which
+// shows what a start leaves behind. Once a second the resident memory is
+// sampled (and written to the CSV file when one is named); every frame checks
+// glGetError. The summary gives each pass's memory and the growth after the
+// first pass. Exit status 1 when memory grew by more than 1% after the first
+// pass or a GL error was seen.
+#include "Demo/Demo.h"
+#include "Gfx/DemoArchive.h"
+#include "Gfx/RenderContext.h"
+#include "Platform/HeadlessWindow.h"
+
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+using Clock = std::chrono::steady_clock;
+
+long ResidentKiB()
+{
+    long pages = 0, resident = 0;
+    FILE* statm = fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    if (fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        resident = 0;
+    fclose(statm);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct Pass {
+    int frames = 0;
+    long startKiB = 0;  // after loading
+    long peakKiB = 0;
+    long endKiB = 0;
+};
+
+class Soak {
+public:
+    Soak(std::string archive, bool restart, Clock::time_point deadline, FILE* csv)
+        : archive(std::move(archive)), restart(restart), deadline(deadline), csv(csv) {}
+
+    void Run(RenderContext& context, HeadlessWindow& window)
+    {
+        start = Clock::now();
+        nextSample = start;
+        while (Clock::now() < deadline) {
+            passes.push_back({});
+            if (restart || !demo)
+                StartDemo(context);
+            passStart = Clock::now();
+            passes.back().startKiB = ResidentKiB();
+            PlayPass(window);
+            passes.back().endKiB = ResidentKiB();
+        }
+    }
+
+    int Report() const
+    {
+        fprintf(stderr, "demosoak: %zu passes, %d GL errors\n", passes.size(), ErrorCount());
+        for (const auto& [error, count] : glErrors)
+            fprintf(stderr, "  GL error 0x%04X seen %d times\n", error, count);
+        for (size_t i = 0; i < passes.size(); ++i) {
+            const Pass& p = passes[i];
+            fprintf(stderr, "  pass %zu: %d frames, RSS after load %ld KiB, peak %ld KiB, at end %ld KiB\n", i + 1,
+                    p.frames, p.startKiB, p.peakKiB, p.endKiB);
+        }
+        if (passes.size() < 2) {
+            fprintf(stderr, "demosoak: one pass only; play longer to see growth after the first pass\n");
+            return ErrorCount() ? 1 : 0;
+        }
+        long firstPeak = passes[0].peakKiB;
+        long laterPeak = 0;
+        for (size_t i = 1; i < passes.size(); ++i)
+            laterPeak = std::max(laterPeak, passes[i].peakKiB);
+        const long growth = laterPeak - firstPeak;
+        fprintf(stderr, "demosoak: peak RSS of the first pass %ld KiB, of the later passes %ld KiB (%+ld KiB)\n",
+                firstPeak, laterPeak, growth);
+        return ErrorCount() || growth * 100 > firstPeak ? 1 : 0;
+    }
+
+private:
+    void StartDemo(RenderContext& context)
+    {
+        demo.reset();  // as a second demo start: the previous demo goes
+        OpenDemoArchive(archive);
+        demo = std::make_unique<Demo>(context);
+        demo->Reset();
+        demo->LoadScript("demo.lua");
+        demo->Resize(kWidth, kHeight);
+        demo->WarmUp();
+        demo->StartClock();
+    }
+
+    void PlayPass(HeadlessWindow& window)
+    {
+        Pass& pass = passes.back();
+        while (Clock::now() < deadline) {
+            double t = restart ? demo->GetTime() : std::chrono::duration<double>(Clock::now() - passStart).count();
+            if (demo->endTime != 0 && t >= demo->endTime)
+                return;
+            DrawFrame(double(float(t)));
+            window.Present();
+            ++pass.frames;
+            CheckGLErrors();
+            if (Clock::now() >= nextSample)
+                Sample();
+        }
+    }
+
+    // The player's frame: clear with depth test and culling on, the demo,
+    // both off again.
+    void DrawFrame(double t)
+    {
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        demo->Update(t);
+        demo->Render(t);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+    }
+
+    void CheckGLErrors()
+    {
+        for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+            ++glErrors[error];
+    }
+
+    void Sample()
+    {
+        const long kib = ResidentKiB();
+        Pass& pass = passes.back();
+        pass.peakKiB = std::max(pass.peakKiB, kib);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (csv) {
+            fprintf(csv, "%.0f,%zu,%ld\n", seconds, passes.size(), kib);
+            fflush(csv);  // readable while the soak runs
+        }
+        nextSample += std::chrono::seconds(1);
+    }
+
+    int ErrorCount() const
+    {
+        int total = 0;
+        for (const auto& [error, count] : glErrors)
+            total += count;
+        return total;
+    }
+
+    std::string archive;
+    bool restart;
+    Clock::time_point deadline;
+    Clock::time_point passStart;
+    FILE* csv;
+    Clock::time_point start;
+    Clock::time_point nextSample;
+    std::unique_ptr<Demo> demo;
+    std::vector<Pass> passes;
+    std::map<GLenum, int> glErrors;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const bool restart = argc > 1 && std::string(argv[1]) == "--restart";
+    if (restart) {
+        --argc;
+        ++argv;
+    }
+    if (argc < 2 || argc > 4) {
+        fprintf(stderr, "usage: demosoak [--restart] <archive> [minutes] [samples.csv]\n");
+        return 2;
+    }
+    const std::filesystem::path archive = std::filesystem::absolute(argv[1]);
+    const double minutes = argc > 2 ? atof(argv[2]) : 10.0;
+    FILE* csv = argc > 3 ? fopen(argv[3], "w") : nullptr;
+    if (csv)
+        fprintf(csv, "second,pass,rss_kib\n");
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // the clock runs on the music, heard or not
+
+    HeadlessWindow window(kWidth, kHeight);
+    if (!window.IsValid()) {
+        fprintf(stderr, "demosoak: no headless GL context\n");
+        return 2;
+    }
+    window.MakeCurrent();
+    RenderContext context;
+    // The music lies beside the archive, as the player finds it.
+    std::filesystem::current_path(archive.parent_path());
+
+    const auto deadline = Clock::now() + std::chrono::milliseconds(long(minutes * 60000));
+    Soak soak(archive.filename().string(), restart, deadline, csv);
+    soak.Run(context, window);
+    if (csv)
+        fclose(csv);
+    return soak.Report();
+}
