@@ -1,0 +1,276 @@
+// The sample demo on the headless context (1280x720, as the player's window):
+//   DemoUpdate  - engine CPU time of Update per frame (processes: animation,
+//                 skinning, camera, uniforms, GPU buffer preparation);
+//   DemoRender  - engine CPU time of Render per frame (record, sort, execute),
+//                 with glFinish outside the timed part before and after, so
+//                 the rasteriser's queued work is not counted;
+//   DemoStart   - from opening the archive to the first finished frame
+//                 (arg 1: with the music decoded, arg 0: without the music);
+//   DecodeLimit - reading the archive file and decoding every PNG and JPEG in
+//                 it with bare libpng / TurboJPEG: what a start cannot beat.
+// Fixed iteration counts: each timed part sits between untimed ones that take
+// far longer (a whole frame on llvmpipe), so a minimum time would run for ages.
+// Frames step at 60 per second through the demo and wrap at its end. CPU
+// time is the main thread's, so Mesa's rasteriser threads are not in it.
+// allocs/frame counts our heap allocations (operator new) in the timed part.
+// The archive is ASTER_DEMO, or demo.qdb in the build folder (built with the
+// sample demo's assets); its folder is the working directory, as in the player.
+#include "AllocationCounter.h"
+#include "Demo/Demo.h"
+#include "Gfx/DemoArchive.h"
+#include "Gfx/RenderContext.h"
+#include "Platform/ExeFolder.h"
+#include "Platform/HeadlessWindow.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <turbojpeg.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+std::string DemoPath()
+{
+    const char* path = getenv("ASTER_DEMO");
+    if (path)
+        return path;
+    return std::filesystem::weakly_canonical(ExecutableFolder() + "../demo.qdb").string();
+}
+
+// The load logs a line per resource; they would bury the benchmark's table.
+class QuietStdout {
+public:
+    QuietStdout()
+    {
+        fflush(stdout);
+        saved = dup(STDOUT_FILENO);
+        FILE* null = fopen("/dev/null", "w");
+        dup2(fileno(null), STDOUT_FILENO);
+        fclose(null);
+    }
+    ~QuietStdout()
+    {
+        fflush(stdout);
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+    }
+
+private:
+    int saved;
+};
+
+HeadlessWindow* Window()
+{
+    static HeadlessWindow* window = new HeadlessWindow(kWidth, kHeight);
+    if (!window->IsValid())
+        return nullptr;
+    window->MakeCurrent();
+    return window;
+}
+
+RenderContext& Context()
+{
+    static RenderContext* context = new RenderContext();
+    return *context;
+}
+
+// Opens the archive from its folder and loads it as StartDemo does; folder
+// overrides the working directory (an empty one leaves the music out).
+std::unique_ptr<Demo> StartDemo(const std::string& archive, const std::string& folder)
+{
+    std::filesystem::current_path(folder);
+    OpenDemoArchive(archive);
+    auto demo = std::make_unique<Demo>(Context());
+    demo->Reset();
+    demo->LoadScript("demo.lua");
+    demo->Resize(kWidth, kHeight);
+    demo->WarmUp();
+    return demo;
+}
+
+std::string DemoFolder()
+{
+    return std::filesystem::path(DemoPath()).parent_path().string();
+}
+
+// The sample demo loaded once for the frame benchmarks; null when missing.
+Demo* SampleDemo(benchmark::State& state)
+{
+    static std::unique_ptr<Demo> demo;
+    if (!demo && Window() && std::filesystem::exists(DemoPath())) {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        QuietStdout quiet;
+        demo = StartDemo(DemoPath(), DemoFolder());
+    }
+    if (!demo || demo->endTime <= 0) {
+        state.SkipWithError(("no sample demo at " + DemoPath() + "; build it or set ASTER_DEMO").c_str());
+        return nullptr;
+    }
+    return demo.get();
+}
+
+class FrameClock {
+public:
+    explicit FrameClock(double end) : end(end) {}
+    double Next()
+    {
+        t += kFrameSeconds;
+        if (t >= end)
+            t = 0;
+        return double(float(t));  // both calls of a frame see the time in single precision
+    }
+
+private:
+    double end;
+    double t = 0;
+};
+
+void DemoUpdate(benchmark::State& state)
+{
+    Demo* demo = SampleDemo(state);
+    if (!demo)
+        return;
+    FrameClock clock(demo->endTime);
+    int64_t allocations = 0;
+    for (auto _ : state) {
+        const double t = clock.Next();
+        const int64_t before = heapAllocations.load();
+        demo->Update(t);
+        allocations += heapAllocations.load() - before;
+        state.PauseTiming();
+        demo->Render(t);  // keeps the GPU side as in the player
+        glFinish();
+        state.ResumeTiming();
+    }
+    state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DemoUpdate)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void DemoRender(benchmark::State& state)
+{
+    Demo* demo = SampleDemo(state);
+    if (!demo)
+        return;
+    FrameClock clock(demo->endTime);
+    int64_t allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double t = clock.Next();
+        demo->Update(t);
+        glFinish();
+        state.ResumeTiming();
+        const int64_t before = heapAllocations.load();
+        demo->Render(t);
+        allocations += heapAllocations.load() - before;
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DemoRender)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void DemoStart(benchmark::State& state)
+{
+    if (!Window() || !std::filesystem::exists(DemoPath())) {
+        state.SkipWithError(("no sample demo at " + DemoPath() + "; build it or set ASTER_DEMO").c_str());
+        return;
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const bool withMusic = state.range(0) != 0;
+    const std::string noMusic = std::filesystem::temp_directory_path() / "aster3-bench-no-music";
+    std::filesystem::create_directories(noMusic);
+    const std::string archive = DemoPath();
+    for (auto _ : state) {
+        QuietStdout quiet;
+        std::unique_ptr<Demo> demo = StartDemo(archive, withMusic ? DemoFolder() : noMusic);
+        demo->Update(0);
+        demo->Render(0);
+        glFinish();
+        state.PauseTiming();
+        demo.reset();
+        OpenDemoArchive(noMusic + "/none.qdb");  // the next start reads the file again
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DemoStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+bool BareDecodePng(const uint8_t* bytes, size_t size, std::vector<uint8_t>& pixels)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes, size))
+        return false;
+    image.format = PNG_FORMAT_BGRA;
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    // A negative row stride writes the rows bottom-up, the layout textures take.
+    const bool ok = png_image_finish_read(&image, nullptr, pixels.data(), -int(PNG_IMAGE_ROW_STRIDE(image)), nullptr);
+    png_image_free(&image);
+    return ok;
+}
+
+bool BareDecodeJpeg(tjhandle turbo, const uint8_t* bytes, size_t size, std::vector<uint8_t>& pixels)
+{
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(turbo, bytes, size, &width, &height, &subsampling, &colorspace) != 0)
+        return false;
+    pixels.resize(size_t(width) * height * 4);
+    return tjDecompress2(turbo, bytes, size, pixels.data(), width, 0, height, TJPF_BGRA, TJFLAG_BOTTOMUP) == 0;
+}
+
+void DecodeLimit(benchmark::State& state)
+{
+    const std::string path = DemoPath();
+    if (!std::filesystem::exists(path)) {
+        state.SkipWithError(("no sample demo at " + path + "; build it or set ASTER_DEMO").c_str());
+        return;
+    }
+    tjhandle turbo = tjInitDecompress();
+    std::vector<uint8_t> pixels;
+    int64_t images = 0;
+    for (auto _ : state) {
+        std::vector<uint8_t> file = ReadFile(path);
+        DemoArchive archive;
+        QuietStdout quiet;
+        archive.LoadBytes(std::move(file), path);
+        images = 0;
+        for (const ArchiveEntry& entry : archive.Entries()) {
+            static const uint8_t kPng[4] = {0x89, 'P', 'N', 'G'};
+            if (entry.size >= 4 && memcmp(entry.data, kPng, 4) == 0)
+                images += BareDecodePng(entry.data, entry.size, pixels);
+            else if (entry.size >= 2 && entry.data[0] == 0xFF && entry.data[1] == 0xD8)
+                images += BareDecodeJpeg(turbo, entry.data, entry.size, pixels);
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    tjDestroy(turbo);
+    state.counters["images"] = double(images);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DecodeLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
