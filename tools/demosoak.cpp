@@ -10,6 +10,7 @@
 // glGetError. The summary gives each pass's memory and the growth after the
 // first pass. Exit status 1 when memory grew by more than 1% after the first
 // pass or a GL error was seen.
+#include "App/DemoStart.h"
 #include "Demo/Demo.h"
 #include "Gfx/DemoArchive.h"
 #include "Gfx/RenderContext.h"
@@ -127,17 +128,13 @@ private:
         }
     }
 
-    // The player's frame: clear with depth test and culling on, the demo,
-    // both off again.
+    // The player's demo frame, opened and closed as the window does it.
     void DrawFrame(double t)
     {
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_CULL_FACE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        BeginDemoFrame();
         demo->Update(t);
         demo->Render(t);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
+        EndDemoFrame();
     }
 
     void CheckGLErrors()
