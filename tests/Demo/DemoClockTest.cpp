@@ -56,13 +56,13 @@ TEST_F(DemoTest, MusicClockFollowsPlaybackAndFeedsTheSpectrum)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string wav = folder + "/sine.wav";
     ASSERT_TRUE(WriteSineFile(wav, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 4.0, kBin8Hz));
-    auto demo = Load("soundfile = '" + wav + "'\n"
+    auto demo = Load("soundfile = 'sine.wav'\n"
                      "Scene = {{name='quad', path='quad.MRZ'}}\n"
                      "Process = {{scene='quad', demotime={0, 10}}}\n"
                      "Render = {{src='a', target={'b'}, demotime={0, 10}}}",
                      DemoScenes::Files());
     ASSERT_TRUE(demo->HasMusic()) << log;
-    EXPECT_NE(log.find("Load sound : " + wav), std::string::npos);
+    EXPECT_NE(log.find("Load sound : sine.wav"), std::string::npos);
     EXPECT_EQ(demo->HistoryLength(), 300);
 
     demo->WarmUp();

@@ -32,12 +32,16 @@ protected:
         char pattern[] = "/tmp/aster3-demo-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
+        // The player looks for the music in its working directory, the demo's folder.
+        savedDirectory = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
         context = std::make_unique<RenderContext>();
     }
     void TearDown() override
     {
         OpenDemoArchive(folder + "/none.qdb");  // release the archive before its file goes
         std::error_code ignored;
+        std::filesystem::current_path(savedDirectory, ignored);
         std::filesystem::remove_all(folder, ignored);
     }
 
@@ -62,6 +66,7 @@ protected:
     }
 
     std::string folder;
+    std::filesystem::path savedDirectory;
     std::unique_ptr<RenderContext> context;
     std::string log;
 };

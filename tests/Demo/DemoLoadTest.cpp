@@ -182,11 +182,26 @@ TEST_F(DemoTest, ScriptErrorKeepsTheGlobalsSetBeforeIt)
 
 TEST_F(DemoTest, MusicThatCannotBeOpenedLeavesTheTickClock)
 {
-    std::string missing = folder + "/missing.ogg";
-    auto demo = Load("soundfile = '" + missing + "'\nRender = {{src='a', target={'b'}, demotime={0, 2.5}}}");
+    auto demo = Load("soundfile = 'missing.ogg'\nRender = {{src='a', target={'b'}, demotime={0, 2.5}}}");
     EXPECT_FALSE(demo->HasMusic());
-    EXPECT_NE(log.find("Load failed sound : " + missing), std::string::npos) << log;
+    EXPECT_NE(log.find("Load failed sound : missing.ogg"), std::string::npos) << log;
     EXPECT_EQ(demo->HistoryLength(), 75);
+}
+
+TEST_F(DemoTest, MusicOutsideTheDemoFolderIsRefused)
+{
+    std::filesystem::create_directories(folder + "/music");
+    std::filesystem::copy_file("/proc/self/exe", folder + "/outside.ogg");  // exists, so only the name decides
+    for (const char* name : {"/etc/passwd", "../outside.ogg", "music/../../outside.ogg", "..\\outside.ogg",
+                             "C:\\outside.ogg", "\\outside.ogg"}) {
+        SCOPED_TRACE(name);
+        auto demo = Load(std::string("soundfile = [[") + name + "]]\nRender = {{src='a', target={'b'}, demotime={0, 2.5}}}");
+        EXPECT_FALSE(demo->HasMusic());
+        EXPECT_TRUE(demo->MusicPath().empty());
+        EXPECT_NE(log.find("soundfile refused"), std::string::npos) << log;
+    }
+    auto inside = Load("soundfile = 'music/song.ogg'\nRender = {{src='a', target={'b'}, demotime={0, 2.5}}}");
+    EXPECT_NE(log.find("Load failed sound : music/song.ogg"), std::string::npos) << log;  // tried: the name is fine
 }
 
 TEST_F(DemoTest, NoSoundfileMeansNoMusicAndNoHistory)
@@ -199,8 +214,7 @@ TEST_F(DemoTest, NoSoundfileMeansNoMusicAndNoHistory)
 
 TEST_F(DemoTest, HistoryOfAnEndlessDemoIsCapped)
 {
-    std::string missing = folder + "/missing.ogg";
-    auto demo = Load("soundfile = '" + missing + "'\nRender = {{src='a', target={'b'}, demotime={0, math.huge}}}");
+    auto demo = Load("soundfile = 'missing.ogg'\nRender = {{src='a', target={'b'}, demotime={0, math.huge}}}");
     EXPECT_TRUE(std::isinf(demo->endTime));
     EXPECT_GT(demo->HistoryLength(), 0);
     EXPECT_LE(demo->HistoryLength(), 4 * 60 * 60 * 30);
