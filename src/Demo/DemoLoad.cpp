@@ -7,6 +7,7 @@
 #include "Gfx/DemoArchive.h"
 #include "Gfx/Effect.h"
 #include "Gfx/RenderBuffer.h"
+#include "Platform/Log.h"
 #include "Scene/Scene.h"
 
 namespace {
@@ -67,6 +68,10 @@ bool Demo::LoadScript(const std::string& scriptName)
     return true;
 }
 
+// Larger targets than any driver offers would only fail inside GL, or take
+// gigabytes of memory first.
+constexpr int kMaxBufferSide = 16384;
+
 void Demo::LoadBuffers(ScriptHost& host)
 {
     int count = host.CountEntries("Buffer");
@@ -78,6 +83,11 @@ void Demo::LoadBuffers(ScriptHost& host)
         int h = host.EvalInt("return Buffer[%d].height", i);
         if (name.empty() || w == 0 || h == 0)
             continue;
+        if (w < 0 || h < 0 || w > kMaxBufferSide || h > kMaxBufferSide) {
+            LogError("Buffer %s refused: %dx%d is not a render target size (1 to %d a side)", name.c_str(), w, h,
+                     kMaxBufferSide);
+            continue;
+        }
         buffers[name] = std::make_unique<RenderBuffer>(renderContext, name, color, depth, w, h);
     }
 }

@@ -27,6 +27,21 @@ TEST_F(DemoTest, MissingScriptLeavesTheDemoEmpty)
     EXPECT_TRUE(demo.RenderEntries().empty());
 }
 
+TEST_F(DemoTest, BuffersOfImpossibleSizesAreRefused)
+{
+    auto demo = Load(R"(
+        Buffer = {
+            {name='negative', width=-8, height=8},
+            {name='huge', color='RGBA32F', width=100000, height=100000},
+            {name='largest', width=16384, height=1},
+        }
+    )");
+    EXPECT_EQ(demo->FindBuffer("negative"), nullptr);
+    EXPECT_EQ(demo->FindBuffer("huge"), nullptr);
+    EXPECT_NE(demo->FindBuffer("largest"), nullptr);
+    EXPECT_NE(log.find("Buffer huge refused"), std::string::npos) << log;
+}
+
 TEST_F(DemoTest, BuffersNeedANameAndASize)
 {
     auto demo = Load(R"(
