@@ -10,7 +10,7 @@
 #include "App/PngFolderSink.h"
 #include "App/VideoSink.h"
 #include "Demo/Demo.h"
-#include "Demo/Spectrum.h"
+#include "Demo/MusicFft.h"
 #include "Gfx/FrameReadback.h"
 #include "Gfx/RenderContext.h"
 #include "Platform/ExeFolder.h"

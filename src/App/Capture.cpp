@@ -5,7 +5,7 @@
 #include "App/FrameSink.h"
 #include "Demo/AudioDecoder.h"
 #include "Demo/Demo.h"
-#include "Demo/Spectrum.h"
+#include "Demo/MusicFft.h"
 #include "Gfx/DemoArchive.h"
 #include "Gfx/FrameReadback.h"
 #include "Gfx/RenderContext.h"

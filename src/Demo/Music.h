@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Demo/MusicClock.h"
-#include "Demo/Spectrum.h"
+#include "Demo/MusicFft.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +31,7 @@ public:
     // stopping at the music's length when it ends.
     double GetTime();
     double GetLength() const;
-    // The spectrum of what is heard at `seconds` (Spectrum.h), valid until
+    // The spectrum of what is heard at `seconds` (MusicFft.h), valid until
     // the next call.
     const SpectrumMagnitudes& GetFFT(double seconds);
 

@@ -1,5 +1,5 @@
 #include "Demo/AudioDecoder.h"
-#include "Demo/Spectrum.h"
+#include "Demo/MusicFft.h"
 
 #include "MusicTestFiles.h"
 

@@ -1,4 +1,4 @@
-#include "Demo/Spectrum.h"
+#include "Demo/MusicFft.h"
 
 #include "Demo/AudioDecoder.h"
 
