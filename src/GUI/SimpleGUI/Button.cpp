@@ -37,23 +37,12 @@ void Button::Draw(int originX, int originY)
                        1.0f - (kSkinY + kFrameSize) / kSkinHeight, kBorder / kSkinWidth, -kBorder / kSkinHeight);
 }
 
-bool Button::OnMouseDown(int, int px, int py)
+bool Button::OnClick()
 {
-    if (!HitTest(px, py))
+    if (!onClick)
         return false;
-    pressed = true;
+    onClick(clickContext);
     return true;
-}
-
-bool Button::OnMouseUp(int, int px, int py)
-{
-    if (pressed && HitTest(px, py) && onClick) {
-        onClick(clickContext);
-        pressed = false;
-        return true;
-    }
-    pressed = false;
-    return false;
 }
 
 }  // namespace SimpleGUI

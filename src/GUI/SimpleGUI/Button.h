@@ -4,10 +4,11 @@
 #pragma once
 
 #include "GUI/SimpleGUI/GUIManager.h"
+#include "GUI/SimpleGUI/Pressable.h"
 
 namespace SimpleGUI {
 
-class Button : public quGUI::BaseWindow {
+class Button : public Pressable {
 public:
     using ClickFunction = void (*)(void* context);
 
@@ -19,20 +20,13 @@ public:
         clickContext = context;
     }
 
-    BaseWindow* HitTest(int x, int y) override { return Contains(x, y) ? this : nullptr; }
     void Draw(int originX, int originY) override;
-    bool OnMouseDown(int button, int x, int y) override;
-    bool OnMouseUp(int button, int x, int y) override;
-    void OnMouseMove(int x, int y) override { hover = HitTest(x, y) != nullptr; }
-
-    bool IsHover() const { return hover; }
-    bool IsPressed() const { return pressed; }
 
 private:
+    bool OnClick() override;
+
     SpriteBatch& batch;
     int depth = 0;
-    bool hover = false;
-    bool pressed = false;
     ClickFunction onClick = nullptr;
     void* clickContext = nullptr;
 };

@@ -40,25 +40,12 @@ void Check::Draw(int originX, int originY)
                           40 / kSkinWidth, 1.0f - (k + 12) / kSkinHeight);
 }
 
-bool Check::OnMouseDown(int, int px, int py)
+bool Check::OnClick()
 {
-    if (!HitTest(px, py))
-        return false;
-    pressed = true;
+    checked = !checked;
+    if (onToggle)
+        onToggle(checked, toggleContext);
     return true;
-}
-
-bool Check::OnMouseUp(int, int px, int py)
-{
-    if (pressed && HitTest(px, py)) {
-        checked = !checked;
-        if (onToggle)
-            onToggle(checked, toggleContext);
-        pressed = false;
-        return true;
-    }
-    pressed = false;
-    return false;
 }
 
 }  // namespace SimpleGUI

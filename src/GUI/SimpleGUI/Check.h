@@ -4,10 +4,11 @@
 #pragma once
 
 #include "GUI/SimpleGUI/GUIManager.h"
+#include "GUI/SimpleGUI/Pressable.h"
 
 namespace SimpleGUI {
 
-class Check : public quGUI::BaseWindow {
+class Check : public Pressable {
 public:
     using ToggleFunction = void (*)(bool checked, void* context);
 
@@ -22,20 +23,13 @@ public:
     void SetChecked(bool value);
     bool IsChecked() const { return checked; }
 
-    BaseWindow* HitTest(int x, int y) override { return Contains(x, y) ? this : nullptr; }
     void Draw(int originX, int originY) override;
-    bool OnMouseDown(int button, int x, int y) override;
-    bool OnMouseUp(int button, int x, int y) override;
-    void OnMouseMove(int x, int y) override { hover = HitTest(x, y) != nullptr; }
-
-    bool IsHover() const { return hover; }
-    bool IsPressed() const { return pressed; }
 
 private:
+    bool OnClick() override;
+
     SpriteBatch& batch;
     int depth = 0;
-    bool hover = false;
-    bool pressed = false;
     bool checked = false;
     ToggleFunction onToggle = nullptr;
     void* toggleContext = nullptr;
