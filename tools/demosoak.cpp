@@ -5,9 +5,10 @@
 // from 0 to the end time on the wall clock, so later passes show what frames
 // alone do to memory. With --restart every pass is a new demo start instead
 // (archive reopened, a fresh Demo, frames on the demo's own clock), which
-// shows what a start leaves behind. Once a second the resident memory is
-// sampled (and written to the CSV file when one is named); every frame checks
-// glGetError. The summary gives each pass's memory and the growth after the
+// shows what a start leaves behind. Once a second the resident memory and
+// the heap in use are sampled (and written to the CSV file when one is
+// named); every frame checks glGetError, and a frame over a second is
+// reported. The summary gives each pass's memory and the growth after the
 // first pass. Exit status 1 when memory grew by more than 1% after the first
 // pass or a GL error was seen.
 #include "App/DemoStart.h"
@@ -17,6 +18,7 @@
 #include "Platform/HeadlessWindow.h"
 
 #include <GL/gl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,10 +50,19 @@ long ResidentKiB()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The heap in use (malloc's, both from its arenas and mapped blocks): RSS
+// can grow while this stays flat, when freed memory is kept by the allocator.
+long HeapInUseKiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
+}
+
 struct Pass {
     int frames = 0;
     long startKiB = 0;  // after loading
     long peakKiB = 0;
+    long peakHeapKiB = 0;
     long endKiB = 0;
 };
 
@@ -82,8 +93,9 @@ public:
             fprintf(stderr, "  GL error 0x%04X seen %d times\n", error, count);
         for (size_t i = 0; i < passes.size(); ++i) {
             const Pass& p = passes[i];
-            fprintf(stderr, "  pass %zu: %d frames, RSS after load %ld KiB, peak %ld KiB, at end %ld KiB\n", i + 1,
-                    p.frames, p.startKiB, p.peakKiB, p.endKiB);
+            fprintf(stderr,
+                    "  pass %zu: %d frames, RSS after load %ld KiB, peak %ld KiB, at end %ld KiB; heap peak %ld KiB\n",
+                    i + 1, p.frames, p.startKiB, p.peakKiB, p.endKiB, p.peakHeapKiB);
         }
         if (passes.size() < 2) {
             fprintf(stderr, "demosoak: one pass only; play longer to see growth after the first pass\n");
@@ -119,8 +131,10 @@ private:
             double t = restart ? demo->GetTime() : std::chrono::duration<double>(Clock::now() - passStart).count();
             if (demo->endTime != 0 && t >= demo->endTime)
                 return;
+            const auto frameStart = Clock::now();
             DrawFrame(double(float(t)));
             window.Present();
+            ReportSlowFrame(t, Clock::now() - frameStart);
             ++pass.frames;
             CheckGLErrors();
             if (Clock::now() >= nextSample)
@@ -137,6 +151,14 @@ private:
         EndDemoFrame();
     }
 
+    // A frame that takes over a second would be a hang to a viewer.
+    void ReportSlowFrame(double t, Clock::duration took)
+    {
+        const double seconds = std::chrono::duration<double>(took).count();
+        if (seconds > 1.0)
+            fprintf(stderr, "demosoak: pass %zu, frame at %.3f s took %.1f s\n", passes.size(), t, seconds);
+    }
+
     void CheckGLErrors()
     {
         for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
@@ -148,9 +170,10 @@ private:
         const long kib = ResidentKiB();
         Pass& pass = passes.back();
         pass.peakKiB = std::max(pass.peakKiB, kib);
+        pass.peakHeapKiB = std::max(pass.peakHeapKiB, HeapInUseKiB());
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (csv) {
-            fprintf(csv, "%.0f,%zu,%ld\n", seconds, passes.size(), kib);
+            fprintf(csv, "%.0f,%zu,%ld,%ld\n", seconds, passes.size(), kib, HeapInUseKiB());
             fflush(csv);  // readable while the soak runs
         }
         nextSample += std::chrono::seconds(1);
@@ -193,7 +216,7 @@ int main(int argc, char** argv)
     const double minutes = argc > 2 ? atof(argv[2]) : 10.0;
     FILE* csv = argc > 3 ? fopen(argv[3], "w") : nullptr;
     if (csv)
-        fprintf(csv, "second,pass,rss_kib\n");
+        fprintf(csv, "second,pass,rss_kib,heap_kib\n");
     setenv("SDL_AUDIODRIVER", "dummy", 0);  // the clock runs on the music, heard or not
 
     HeadlessWindow window(kWidth, kHeight);

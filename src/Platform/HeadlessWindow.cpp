@@ -93,10 +93,15 @@ void HeadlessWindow::MakeCurrent()
         eglMakeCurrent(display, surface, surface, context);
 }
 
+// Swapping a pbuffer shows nothing and waits for nothing. A window's swap
+// waits for the frame to be drawn; without that wait a caller drawing frame
+// after frame runs ahead of the renderer and queues frames without bound.
 void HeadlessWindow::Present()
 {
-    if (context)
-        eglSwapBuffers(display, surface);
+    if (!context)
+        return;
+    eglSwapBuffers(display, surface);
+    glFinish();
 }
 
 std::string HeadlessWindow::GetExeFolder()

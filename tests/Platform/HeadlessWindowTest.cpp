@@ -50,3 +50,29 @@ TEST(HeadlessWindow, GivesACompatibilityContextWithDepthAndStencil)
     EXPECT_NE(GetGLProcAddress("glUseProgram"), nullptr);
     EXPECT_NE(strstr(GetPlatformExtensions(), "WGL_ARB_pbuffer"), nullptr);
 }
+
+// Presenting waits for the frame, as a window's swap does; otherwise a loop
+// of frames would run ahead of the renderer and queue frames without bound.
+TEST(HeadlessWindow, PresentWaitsUntilTheFrameIsDrawn)
+{
+    HeadlessWindow window(1024, 1024);
+    ASSERT_TRUE(window.IsValid());
+    auto fenceSync = reinterpret_cast<PFNGLFENCESYNCPROC>(GetGLProcAddress("glFenceSync"));
+    auto getSync = reinterpret_cast<PFNGLGETSYNCIVPROC>(GetGLProcAddress("glGetSynciv"));
+    auto deleteSync = reinterpret_cast<PFNGLDELETESYNCPROC>(GetGLProcAddress("glDeleteSync"));
+    ASSERT_TRUE(fenceSync && getSync && deleteSync);
+    // Enough blended full-screen squares to keep the renderer busy for a while.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (int i = 0; i < 200; ++i) {
+        glColor4f(float(i % 2), 0.5f, 0.0f, 0.5f);
+        glRecti(-1, -1, 1, 1);
+    }
+    glDisable(GL_BLEND);
+    GLsync frameDrawn = fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    window.Present();
+    GLint status = 0;
+    getSync(frameDrawn, GL_SYNC_STATUS, 1, nullptr, &status);
+    EXPECT_EQ(status, GL_SIGNALED);
+    deleteSync(frameDrawn);
+}
