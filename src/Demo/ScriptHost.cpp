@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 // Every call into Lua that can raise an error (a metamethod, a full
 // allocator) runs protected: an unprotected error would abort the program.
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr int kHookInterval = 1000;      // instructions between budget checks
+// The time limit is checked on every call as well: a library function can
+// work for seconds between two instructions.
+constexpr int kHookMask = LUA_MASKCOUNT | LUA_MASKCALL;
 constexpr size_t kExpressionSize = 128;  // the evaluation family's buffer
 
 ScriptValue ReadValue(lua_State* state, int index)
@@ -57,11 +61,11 @@ bool IsTextOrNumber(lua_State* state, int index)
     return type == LUA_TSTRING || type == LUA_TNUMBER;
 }
 
-int CallProtected(lua_State* state, lua_CFunction function, void* data, int results)
+double Seconds(clockid_t clock)
 {
-    lua_pushcfunction(state, function);
-    lua_pushlightuserdata(state, data);
-    return lua_pcall(state, 1, results, 0);
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 // load, but for text chunks only: precompiled chunks are not checked by Lua
@@ -210,15 +214,15 @@ std::unique_ptr<ScriptHost> ScriptHost::Create(const ScriptLimits& limits)
         return nullptr;
     }
     lua_atpanic(host->state, Panic);
-    if (CallProtected(host->state, OpenSandbox, nullptr, 0) != LUA_OK) {
+    if (host->CallProtected(OpenSandbox, nullptr, 0) != LUA_OK) {
         LogError("Cannot open the script libraries: %s", lua_tostring(host->state, -1));
         return nullptr;
     }
-    if (CallProtected(host->state, GuardPatterns, nullptr, 0) != LUA_OK) {
+    if (host->CallProtected(GuardPatterns, nullptr, 0) != LUA_OK) {
         LogError("Cannot open the script libraries: %s", lua_tostring(host->state, -1));
         return nullptr;
     }
-    lua_sethook(host->state, CountInstructions, LUA_MASKCOUNT, kHookInterval);
+    lua_sethook(host->state, CountInstructions, kHookMask, kHookInterval);
     return host;
 }
 
@@ -287,20 +291,57 @@ void* ScriptHost::Allocate(void* usageData, void* block, size_t oldSize, size_t 
     return resized;
 }
 
-void ScriptHost::CountInstructions(lua_State* state, lua_Debug*)
+void ScriptHost::CountInstructions(lua_State* state, lua_Debug* debug)
 {
     void* usageData = nullptr;
     lua_getallocf(state, &usageData);
     auto* usage = static_cast<Usage*>(usageData);
-    usage->executed += kHookInterval;
-    if (usage->executed < usage->limits.instructions)
+    if (debug->event == LUA_HOOKCOUNT)
+        usage->executed += kHookInterval;
+    const bool outOfInstructions = usage->executed >= usage->limits.instructions;
+    if (!outOfInstructions && !usage->OutOfTime())
         return;
     // From now on every instruction fails, so a script cannot catch the
     // error with pcall and go on.
-    lua_sethook(state, CountInstructions, LUA_MASKCOUNT, 1);
+    lua_sethook(state, CountInstructions, kHookMask, 1);
+    if (!outOfInstructions)
+        luaL_error(state, "script ran longer than its limit of %f seconds", usage->limits.seconds);
     char limit[32];
     snprintf(limit, sizeof limit, "%llu", static_cast<unsigned long long>(usage->limits.instructions));
     luaL_error(state, "script ran longer than its limit of %s instructions", limit);
+}
+
+// Checked on every function call, so it must be cheap: the wall clock is
+// read first, and the slower processor clock only once the wall time spent
+// is past the limit (processor time never runs ahead of it).
+bool ScriptHost::Usage::OutOfTime()
+{
+    if (outOfTime || !running)
+        return outOfTime;
+    if (wallUsed + (Seconds(CLOCK_MONOTONIC) - wallStart) <= limits.seconds)
+        return false;
+    outOfTime = processorUsed + (Seconds(CLOCK_THREAD_CPUTIME_ID) - processorStart) > limits.seconds;
+    return outOfTime;
+}
+
+// Every call into Lua goes through here, so its time is charged.
+int ScriptHost::Call(int arguments, int results)
+{
+    usage.wallStart = Seconds(CLOCK_MONOTONIC);
+    usage.processorStart = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    usage.running = true;
+    int status = lua_pcall(state, arguments, results, 0);
+    usage.running = false;
+    usage.wallUsed += Seconds(CLOCK_MONOTONIC) - usage.wallStart;
+    usage.processorUsed += Seconds(CLOCK_THREAD_CPUTIME_ID) - usage.processorStart;
+    return status;
+}
+
+int ScriptHost::CallProtected(lua_CFunction function, void* data, int results)
+{
+    lua_pushcfunction(state, function);
+    lua_pushlightuserdata(state, data);
+    return Call(1, results);
 }
 
 // Loads the chunk as text and calls it; leaves all its results, or the error
@@ -309,7 +350,7 @@ int ScriptHost::Run(const char* chunk, size_t length)
 {
     int status = luaL_loadbufferx(state, chunk, length, chunk, "t");
     if (status == LUA_OK)
-        status = lua_pcall(state, 0, LUA_MULTRET, 0);
+        status = Call(0, LUA_MULTRET);
     return status;
 }
 
@@ -328,7 +369,7 @@ void ScriptHost::SetScreenSize(int width, int height)
 {
     int base = lua_gettop(state);
     ScreenSize size{width, height};
-    CallProtected(state, SetScreenGlobals, &size, 0);
+    CallProtected(SetScreenGlobals, &size, 0);
     lua_settop(state, base);
 }
 
@@ -424,7 +465,7 @@ ScriptValue ScriptHost::GetGlobal(const char* name)
 {
     int base = lua_gettop(state);
     ScriptValue value;
-    if (CallProtected(state, PushGlobal, const_cast<char*>(name), 1) == LUA_OK)
+    if (CallProtected(PushGlobal, const_cast<char*>(name), 1) == LUA_OK)
         value = ReadValue(state, -1);
     lua_settop(state, base);
     return value;

@@ -18,13 +18,17 @@
 struct lua_State;
 struct lua_Debug;
 
-// What one host may spend. Running past either limit fails the running chunk
+// What one host may spend. Running past any limit fails the running chunk
 // like any script error. The instruction budget, about a third of a second,
 // is far beyond what declaring data takes; pattern matching is charged its
-// worst-case steps against it (PatternCost.h).
+// worst-case steps against it (PatternCost.h). Work inside one library call
+// (sorting, repeating or unpacking a huge value) runs no instructions, so
+// the processor time is limited too, checked with the instruction count and
+// on every call.
 struct ScriptLimits {
     uint64_t instructions = 50'000'000;  // VM instructions over the host's life
     size_t memoryBytes = size_t(256) << 20;
+    double seconds = 2.0;  // this thread's processor time inside the host's calls
 };
 
 // One value copied out of the state, so nothing refers into it afterwards.
@@ -92,6 +96,15 @@ private:
         size_t memoryUsed = 0;
         uint64_t executed = 0;
         bool memoryRefused = false;
+        // Time inside finished calls, and the clocks when the running call began.
+        double wallUsed = 0;
+        double processorUsed = 0;
+        double wallStart = 0;
+        double processorStart = 0;
+        bool running = false;
+        bool outOfTime = false;  // once set, stays set
+
+        bool OutOfTime();
     };
 
     explicit ScriptHost(const ScriptLimits& limits);
@@ -101,6 +114,8 @@ private:
     static int GuardPatterns(lua_State* state);
     static int GuardedMatch(lua_State* state);
 
+    int Call(int arguments, int results);
+    int CallProtected(int (*function)(lua_State*), void* data, int results);
     int Run(const char* chunk, size_t length);
     ScriptValue EvaluateChunk(const std::string& chunk);
     std::string ErrorText(int status) const;

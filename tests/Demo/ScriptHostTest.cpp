@@ -290,6 +290,31 @@ TEST(ScriptHostSandbox, BudgetSpansTheHostsLife)
         << "a spent budget fails every later evaluation";
 }
 
+// Each loop runs few instructions per turn but long work inside one library
+// call; without the time limit each would run for hours.
+TEST(ScriptHostSandbox, WorkInsideLibraryCallsIsStoppedByTheTimeLimit)
+{
+    const char* scripts[] = {
+        "for i = 1, 1e9 do local s = string.rep('x', 4194304) end",
+        "for i = 1, 1e9 do pcall(string.rep, 'x', 4194304) end",
+        "local t = {} for i = 1, 100000 do t[i] = i end\n"
+        "for i = 1, 1e9 do local n = select('#', table.unpack(t)) end",
+        "local t = {} for i = 1, 200000 do t[i] = (i * 7919) % 200000 end\n"
+        "for i = 1, 1e9 do table.sort(t) end",
+    };
+    for (const char* script : scripts) {
+        ScriptLimits limits;
+        limits.seconds = 0.2;
+        auto host = ScriptHost::Create(limits);
+        ASSERT_NE(host, nullptr);
+        CaptureStdout out;
+        EXPECT_FALSE(host->RunChunk(script)) << script;
+        EXPECT_NE(out.Finish().find("limit of 0.2 seconds"), std::string::npos) << script;
+        EXPECT_NE(host->EvalString("return 1").find("0.2 seconds"), std::string::npos)
+            << "a spent time limit fails every later evaluation: " << script;
+    }
+}
+
 TEST(ScriptHostSandbox, MemoryLimitIsRestoredAfterRelease)
 {
     ScriptLimits limits;
