@@ -6,6 +6,8 @@
 //                 the rasteriser's queued work is not counted;
 //   DemoStart   - from opening the archive to the first finished frame
 //                 (arg 1: with the music decoded, arg 0: without the music);
+//   DemoLoad    - the same start without WarmUp's draws (the archive, the
+//                 script, scenes, effects and every texture);
 //   DecodeLimit - reading the archive file and decoding every PNG and JPEG in
 //                 it with bare libpng / TurboJPEG: what a start cannot beat.
 // Fixed iteration counts: each timed part sits between untimed ones that take
@@ -89,9 +91,9 @@ RenderContext& Context()
     return *context;
 }
 
-// Opens the archive from its folder and loads it as StartDemo does; folder
-// overrides the working directory (an empty one leaves the music out).
-std::unique_ptr<Demo> StartDemo(const std::string& archive, const std::string& folder)
+// Opens the archive from its folder and loads it as the player's demo start
+// does; folder is the working directory (one without the music leaves it out).
+std::unique_ptr<Demo> LoadDemo(const std::string& archive, const std::string& folder)
 {
     std::filesystem::current_path(folder);
     OpenDemoArchive(archive);
@@ -99,6 +101,12 @@ std::unique_ptr<Demo> StartDemo(const std::string& archive, const std::string& f
     demo->Reset();
     demo->LoadScript("demo.lua");
     demo->Resize(kWidth, kHeight);
+    return demo;
+}
+
+std::unique_ptr<Demo> StartDemo(const std::string& archive, const std::string& folder)
+{
+    std::unique_ptr<Demo> demo = LoadDemo(archive, folder);
     demo->WarmUp();
     return demo;
 }
@@ -108,17 +116,28 @@ std::string DemoFolder()
     return std::filesystem::path(DemoPath()).parent_path().string();
 }
 
+// Skips the benchmark with the reason when there is no context or no demo.
+bool HaveSampleDemo(benchmark::State& state)
+{
+    if (Window() && std::filesystem::exists(DemoPath()))
+        return true;
+    state.SkipWithError(("no sample demo at " + DemoPath() + "; build it or set ASTER_DEMO").c_str());
+    return false;
+}
+
 // The sample demo loaded once for the frame benchmarks; null when missing.
 Demo* SampleDemo(benchmark::State& state)
 {
     static std::unique_ptr<Demo> demo;
-    if (!demo && Window() && std::filesystem::exists(DemoPath())) {
+    if (!HaveSampleDemo(state))
+        return nullptr;
+    if (!demo) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         QuietStdout quiet;
         demo = StartDemo(DemoPath(), DemoFolder());
     }
-    if (!demo || demo->endTime <= 0) {
-        state.SkipWithError(("no sample demo at " + DemoPath() + "; build it or set ASTER_DEMO").c_str());
+    if (demo->endTime <= 0) {
+        state.SkipWithError(("the sample demo at " + DemoPath() + " has nothing to play").c_str());
         return nullptr;
     }
     return demo.get();
@@ -187,31 +206,60 @@ void DemoRender(benchmark::State& state)
 }
 BENCHMARK(DemoRender)->Unit(benchmark::kMillisecond)->Iterations(200);
 
+// A folder without the music, for starts that leave it out.
+std::string NoMusicFolder()
+{
+    const std::string folder = std::filesystem::temp_directory_path() / "aster3-bench-no-music";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Untimed: drops the demo and the archive, so the next start reads the file again.
+void DropStart(benchmark::State& state, std::unique_ptr<Demo>& demo)
+{
+    state.PauseTiming();
+    demo.reset();
+    OpenDemoArchive(NoMusicFolder() + "/none.qdb");
+    state.ResumeTiming();
+}
+
 void DemoStart(benchmark::State& state)
 {
-    if (!Window() || !std::filesystem::exists(DemoPath())) {
-        state.SkipWithError(("no sample demo at " + DemoPath() + "; build it or set ASTER_DEMO").c_str());
+    if (!HaveSampleDemo(state))
         return;
-    }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const bool withMusic = state.range(0) != 0;
-    const std::string noMusic = std::filesystem::temp_directory_path() / "aster3-bench-no-music";
-    std::filesystem::create_directories(noMusic);
-    const std::string archive = DemoPath();
+    const std::string folder = state.range(0) != 0 ? DemoFolder() : NoMusicFolder();
     for (auto _ : state) {
         QuietStdout quiet;
-        std::unique_ptr<Demo> demo = StartDemo(archive, withMusic ? DemoFolder() : noMusic);
+        std::unique_ptr<Demo> demo = StartDemo(DemoPath(), folder);
         demo->Update(0);
         demo->Render(0);
         glFinish();
-        state.PauseTiming();
-        demo.reset();
-        OpenDemoArchive(noMusic + "/none.qdb");  // the next start reads the file again
-        state.ResumeTiming();
+        DropStart(state, demo);
     }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(DemoStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The start without WarmUp's draws: the archive, the script and its scenes
+// and effects, and WarmUp's update of every render entry's start time (which
+// decodes and uploads every texture). What is left of a start is drawing,
+// which on llvmpipe is rasterising some forty frames on the processor.
+void DemoLoad(benchmark::State& state)
+{
+    if (!HaveSampleDemo(state))
+        return;
+    for (auto _ : state) {
+        QuietStdout quiet;
+        std::unique_ptr<Demo> demo = LoadDemo(DemoPath(), NoMusicFolder());
+        for (const auto& entry : demo->RenderEntries())
+            demo->Update(entry->demoStart);
+        glFinish();
+        DropStart(state, demo);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DemoLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 std::vector<uint8_t> ReadFile(const std::string& path)
 {
@@ -244,11 +292,9 @@ bool BareDecodeJpeg(tjhandle turbo, const uint8_t* bytes, size_t size, std::vect
 
 void DecodeLimit(benchmark::State& state)
 {
-    const std::string path = DemoPath();
-    if (!std::filesystem::exists(path)) {
-        state.SkipWithError(("no sample demo at " + path + "; build it or set ASTER_DEMO").c_str());
+    if (!HaveSampleDemo(state))
         return;
-    }
+    const std::string path = DemoPath();
     tjhandle turbo = tjInitDecompress();
     std::vector<uint8_t> pixels;
     int64_t images = 0;
