@@ -1,6 +1,7 @@
 // An .fx effect file read by Effect::Load without a GL context: the chunk
 // runs in the sandboxed script host and every key is read; compiling and
 // linking then find no shader entry points and fail quietly.
+#include "Demo/ScriptHost.h"
 #include "FuzzQuiet.h"
 #include "Gfx/Effect.h"
 #include "Gfx/RenderContext.h"
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static RenderContext context;  // no context is current: no entry points
     const std::string text(reinterpret_cast<const char*>(data), size);  // NUL-terminated, as from the archive
+    ScriptHost::StartSharedAllowance();  // each input is a demo of its own
     Effect effect(context);
     effect.Load(text.c_str());
     return 0;

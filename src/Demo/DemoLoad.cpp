@@ -51,6 +51,8 @@ bool Demo::LoadScript(const std::string& scriptName)
         return false;
     baseDir = FolderPrefix(scriptName);
 
+    // demo.lua and every effect file the demo loads share one allowance.
+    ScriptHost::StartSharedAllowance();
     std::unique_ptr<ScriptHost> host = ScriptHost::Create();
     if (host) {
         host->SetScreenSize(kScriptScreenWidth, kScriptScreenHeight);

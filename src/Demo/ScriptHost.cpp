@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -200,6 +201,9 @@ int ScriptValue::AsInt() const
     return int(value);
 }
 
+SharedScriptLimits ScriptHost::sharedLimits;
+ScriptHost::Spent ScriptHost::shared;
+
 ScriptHost::ScriptHost(const ScriptLimits& limits)
 {
     usage.limits = limits;
@@ -254,12 +258,11 @@ int ScriptHost::GuardedMatch(lua_State* state)
     void* usageData = nullptr;
     lua_getallocf(state, &usageData);
     auto* usage = static_cast<Usage*>(usageData);
-    if (usage->executed >= usage->limits.instructions
-        || cost > double(usage->limits.instructions - usage->executed)) {
+    if (cost > double(usage->InstructionsLeft())) {
         return luaL_error(state, "pattern matching over %d bytes could run longer than the script's limit",
                           int(subjectLength > INT_MAX ? INT_MAX : subjectLength));
     }
-    usage->executed += uint64_t(cost);
+    usage->Charge(uint64_t(cost));
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);
     lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
@@ -297,31 +300,65 @@ void ScriptHost::CountInstructions(lua_State* state, lua_Debug* debug)
     lua_getallocf(state, &usageData);
     auto* usage = static_cast<Usage*>(usageData);
     if (debug->event == LUA_HOOKCOUNT)
-        usage->executed += kHookInterval;
-    const bool outOfInstructions = usage->executed >= usage->limits.instructions;
-    if (!outOfInstructions && !usage->OutOfTime())
+        usage->Charge(kHookInterval);
+    if (!usage->OverLimit())
         return;
     // From now on every instruction fails, so a script cannot catch the
     // error with pcall and go on.
     lua_sethook(state, CountInstructions, kHookMask, 1);
-    if (!outOfInstructions)
-        luaL_error(state, "script ran longer than its limit of %f seconds", usage->limits.seconds);
-    char limit[32];
-    snprintf(limit, sizeof limit, "%llu", static_cast<unsigned long long>(usage->limits.instructions));
-    luaL_error(state, "script ran longer than its limit of %s instructions", limit);
+    luaL_error(state, "%s", usage->exceeded.c_str());
 }
 
-// Checked on every function call, so it must be cheap: the wall clock is
-// read first, and the slower processor clock only once the wall time spent
-// is past the limit (processor time never runs ahead of it).
-bool ScriptHost::Usage::OutOfTime()
+void ScriptHost::Usage::Charge(uint64_t instructions)
 {
-    if (outOfTime || !running)
-        return outOfTime;
-    if (wallUsed + (Seconds(CLOCK_MONOTONIC) - wallStart) <= limits.seconds)
+    spent.instructions += instructions;
+    shared.instructions += instructions;
+}
+
+uint64_t ScriptHost::Usage::InstructionsLeft() const
+{
+    const uint64_t own = limits.instructions - std::min(spent.instructions, limits.instructions);
+    const uint64_t common = sharedLimits.instructions - std::min(shared.instructions, sharedLimits.instructions);
+    return std::min(own, common);
+}
+
+// Checked on every call, so it must be cheap: the wall clock is read first,
+// and the slower processor clock only once the wall time spent is past a
+// limit (processor time never runs ahead of it).
+bool ScriptHost::Usage::OverLimit()
+{
+    if (!exceeded.empty())
+        return true;
+    double processor = 0;
+    if (running) {
+        const double wall = Seconds(CLOCK_MONOTONIC) - wallStart;
+        if (spent.wall + wall > limits.seconds || shared.wall + wall > sharedLimits.seconds)
+            processor = Seconds(CLOCK_THREAD_CPUTIME_ID) - processorStart;
+    }
+    char text[128];
+    text[0] = '\0';
+    if (spent.instructions >= limits.instructions) {
+        snprintf(text, sizeof text, "script ran longer than its limit of %llu instructions",
+                 static_cast<unsigned long long>(limits.instructions));
+    } else if (spent.processor + processor > limits.seconds) {
+        snprintf(text, sizeof text, "script ran longer than its limit of %g seconds", limits.seconds);
+    } else if (shared.instructions >= sharedLimits.instructions) {
+        snprintf(text, sizeof text, "the demo's scripts ran longer than their shared limit of %llu instructions",
+                 static_cast<unsigned long long>(sharedLimits.instructions));
+    } else if (shared.processor + processor > sharedLimits.seconds) {
+        snprintf(text, sizeof text, "the demo's scripts ran longer than their shared limit of %g seconds",
+                 sharedLimits.seconds);
+    }
+    if (text[0] == '\0')
         return false;
-    outOfTime = processorUsed + (Seconds(CLOCK_THREAD_CPUTIME_ID) - processorStart) > limits.seconds;
-    return outOfTime;
+    exceeded = text;
+    return true;
+}
+
+void ScriptHost::StartSharedAllowance(const SharedScriptLimits& limits)
+{
+    sharedLimits = limits;
+    shared = {};
 }
 
 // Every call into Lua goes through here, so its time is charged.
@@ -332,8 +369,12 @@ int ScriptHost::Call(int arguments, int results)
     usage.running = true;
     int status = lua_pcall(state, arguments, results, 0);
     usage.running = false;
-    usage.wallUsed += Seconds(CLOCK_MONOTONIC) - usage.wallStart;
-    usage.processorUsed += Seconds(CLOCK_THREAD_CPUTIME_ID) - usage.processorStart;
+    const double wall = Seconds(CLOCK_MONOTONIC) - usage.wallStart;
+    const double processor = Seconds(CLOCK_THREAD_CPUTIME_ID) - usage.processorStart;
+    for (Spent* spent : {&usage.spent, &shared}) {
+        spent->wall += wall;
+        spent->processor += processor;
+    }
     return status;
 }
 

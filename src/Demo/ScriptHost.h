@@ -2,7 +2,7 @@
 // (demo.lua, an effect file) and answers questions about the globals it left.
 // Scripts arrive inside demo archives from anyone, and they only declare
 // data, so the state is a sandbox: no files, processes, modules or debug
-// access, and a bounded number of instructions and bytes. Nothing calls back
+// access, and bounded instructions, bytes and processor time. Nothing calls back
 // from Lua into the program.
 #pragma once
 
@@ -29,6 +29,14 @@ struct ScriptLimits {
     uint64_t instructions = 50'000'000;  // VM instructions over the host's life
     size_t memoryBytes = size_t(256) << 20;
     double seconds = 2.0;  // this thread's processor time inside the host's calls
+};
+
+// All the scripts of one demo (its demo.lua and every effect file) also draw
+// on one shared allowance, so an archive of a thousand spinning effect files
+// cannot stall its start for the sum of their own limits.
+struct SharedScriptLimits {
+    uint64_t instructions = 500'000'000;  // about three seconds
+    double seconds = 10.0;
 };
 
 // One value copied out of the state, so nothing refers into it afterwards.
@@ -89,23 +97,37 @@ public:
     // The global's value; nil when it is unset or reading it fails.
     ScriptValue GetGlobal(const char* name);
 
+    // Gives the hosts created from now on a full shared allowance; each
+    // demo's script loading starts with one.
+    static void StartSharedAllowance(const SharedScriptLimits& limits = {});
+
 private:
-    // What the running scripts have spent; the allocator's user data.
+    // Work done: VM instructions (and pattern-matching steps), and the time
+    // inside finished calls.
+    struct Spent {
+        uint64_t instructions = 0;
+        double wall = 0;
+        double processor = 0;
+    };
+
+    // What the host's scripts have spent; the allocator's user data.
     struct Usage {
         ScriptLimits limits;
         size_t memoryUsed = 0;
-        uint64_t executed = 0;
         bool memoryRefused = false;
-        // Time inside finished calls, and the clocks when the running call began.
-        double wallUsed = 0;
-        double processorUsed = 0;
-        double wallStart = 0;
+        Spent spent;
+        double wallStart = 0;  // the clocks when the running call began
         double processorStart = 0;
         bool running = false;
-        bool outOfTime = false;  // once set, stays set
+        std::string exceeded;  // the message of the limit that ran out; once set, stays set
 
-        bool OutOfTime();
+        void Charge(uint64_t instructions);
+        uint64_t InstructionsLeft() const;
+        bool OverLimit();
     };
+
+    static SharedScriptLimits sharedLimits;
+    static Spent shared;
 
     explicit ScriptHost(const ScriptLimits& limits);
 

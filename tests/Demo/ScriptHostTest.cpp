@@ -315,6 +315,48 @@ TEST(ScriptHostSandbox, WorkInsideLibraryCallsIsStoppedByTheTimeLimit)
     }
 }
 
+// Hosts spend from one shared allowance as well as their own limits: once
+// earlier hosts have used it up, a new host's script fails too, until the
+// next demo starts a fresh allowance.
+TEST(ScriptHostSandbox, HostsShareOneAllowanceUntilItStartsAgain)
+{
+    struct Case {
+        SharedScriptLimits shared;
+        ScriptLimits own;
+        const char* spin;
+        const char* sharedMessage;
+    };
+    ScriptLimits fewInstructions;
+    fewInstructions.instructions = 100000;
+    ScriptLimits shortTime;
+    shortTime.seconds = 0.2;
+    const Case cases[] = {
+        {{300000, 10.0}, fewInstructions, "while true do end", "shared limit of 300000 instructions"},
+        {{500'000'000, 0.3}, shortTime, "while true do local s = string.rep('x', 4194304) end",
+         "shared limit of 0.3 seconds"},
+    };
+    const char* small = "local x = 0 for i = 1, 2000 do x = x + i end";
+    for (const Case& c : cases) {
+        ScriptHost::StartSharedAllowance(c.shared);
+        std::string messages;
+        for (int i = 0; i < 4; ++i) {
+            auto host = ScriptHost::Create(c.own);
+            ASSERT_NE(host, nullptr);
+            CaptureStdout out;
+            EXPECT_FALSE(host->RunChunk(c.spin));
+            messages += out.Finish();
+        }
+        EXPECT_NE(messages.find("its limit of"), std::string::npos) << messages;
+        auto late = ScriptHost::Create(c.own);
+        CaptureStdout out;
+        EXPECT_FALSE(late->RunChunk(small));
+        EXPECT_NE(out.Finish().find(c.sharedMessage), std::string::npos);
+        ScriptHost::StartSharedAllowance();
+        auto fresh = ScriptHost::Create(c.own);
+        EXPECT_TRUE(fresh->RunChunk(small)) << c.sharedMessage;
+    }
+}
+
 TEST(ScriptHostSandbox, MemoryLimitIsRestoredAfterRelease)
 {
     ScriptLimits limits;
