@@ -1,6 +1,7 @@
 // Loading the demo description: what each table of demo.lua becomes.
 #include "DemoFixture.h"
 
+#include "Demo/ScriptHost.h"
 #include "Gfx/Effect.h"
 #include "Gfx/RenderBuffer.h"
 #include "Scene/Scene.h"
@@ -181,6 +182,23 @@ TEST_F(DemoTest, EffectsLoadOncePerNameAndMissingOnesAreTriedAgain)
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_NE(log.find("Failed load from QDB : lost.fx", first + 1), std::string::npos);
     EXPECT_EQ(log.find("default.fx"), std::string::npos);
+}
+
+// Scripts share one allowance per demo: what an earlier demo (or anything
+// before it) spent does not count against the next one.
+TEST_F(DemoTest, EachDemoStartsWithAFullScriptAllowance)
+{
+    ScriptHost::StartSharedAllowance({1000, 10.0});
+    {
+        auto spender = ScriptHost::Create();
+        CaptureStdout quiet;
+        EXPECT_FALSE(spender->RunChunk("while true do end"));
+    }
+    auto demo = Load("Scene = {{name='s', path='s.mrz'}}\nRender = {{src='s', target={'x'}, shader='paint'}}",
+                     {{"paint.fx", kPaintEffect}});
+    EXPECT_EQ(log.find("ERROR: "), std::string::npos) << log;
+    ASSERT_NE(demo->FindEffect("paint"), nullptr);
+    EXPECT_NE(demo->FindEffect("paint")->Program(), 0u);
 }
 
 TEST_F(DemoTest, ScriptErrorKeepsTheGlobalsSetBeforeIt)
