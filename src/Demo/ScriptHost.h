@@ -19,7 +19,7 @@ struct lua_State;
 struct lua_Debug;
 
 // What one host may spend. Running past any limit fails the running chunk
-// like any script error. The instruction budget, about a third of a second,
+// like any script error. The instruction budget, a few tenths of a second,
 // is far beyond what declaring data takes; pattern matching is charged its
 // worst-case steps against it (PatternCost.h). Work inside one library call
 // (sorting, repeating or unpacking a huge value) runs no instructions, so
@@ -28,7 +28,7 @@ struct lua_Debug;
 struct ScriptLimits {
     uint64_t instructions = 50'000'000;  // VM instructions over the host's life
     size_t memoryBytes = size_t(256) << 20;
-    double seconds = 2.0;  // this thread's processor time inside the host's calls
+    double seconds = 0.5;  // this thread's processor time inside the host's calls
 };
 
 // All the scripts of one demo (its demo.lua and every effect file) also draw
@@ -36,7 +36,7 @@ struct ScriptLimits {
 // cannot stall its start for the sum of their own limits.
 struct SharedScriptLimits {
     uint64_t instructions = 500'000'000;  // about three seconds
-    double seconds = 10.0;
+    double seconds = 5.0;
 };
 
 // One value copied out of the state, so nothing refers into it afterwards.
