@@ -9,8 +9,8 @@
 // the heap in use are sampled (and written to the CSV file when one is
 // named); every frame checks glGetError, and a frame over a second is
 // reported. The summary gives each pass's memory and the growth after the
-// first pass. Exit status 1 when memory grew by more than 1% after the first
-// pass or a GL error was seen.
+// first pass. Exit status 1 when, after the first pass, the heap in use grew
+// by more than 1% or RSS by more than 5%, or when a GL error was seen.
 #include "App/DemoStart.h"
 #include "Demo/Demo.h"
 #include "Gfx/DemoArchive.h"
@@ -101,17 +101,28 @@ public:
             fprintf(stderr, "demosoak: one pass only; play longer to see growth after the first pass\n");
             return ErrorCount() ? 1 : 0;
         }
-        long firstPeak = passes[0].peakKiB;
-        long laterPeak = 0;
-        for (size_t i = 1; i < passes.size(); ++i)
-            laterPeak = std::max(laterPeak, passes[i].peakKiB);
-        const long growth = laterPeak - firstPeak;
-        fprintf(stderr, "demosoak: peak RSS of the first pass %ld KiB, of the later passes %ld KiB (%+ld KiB)\n",
-                firstPeak, laterPeak, growth);
-        return ErrorCount() || growth * 100 > firstPeak ? 1 : 0;
+        const long rssGrowth = GrowthAfterFirstPass("RSS", &Pass::peakKiB);
+        const long heapGrowth = GrowthAfterFirstPass("heap in use", &Pass::peakHeapKiB);
+        // The heap in use is the measure of growth. The allocator keeps some
+        // freed pages resident as it adapts its thresholds, so RSS steps up
+        // by a few MB before it settles; only more than that counts.
+        const bool grew = heapGrowth * 100 > passes[0].peakHeapKiB || rssGrowth * 20 > passes[0].peakKiB;
+        return ErrorCount() || grew ? 1 : 0;
     }
 
 private:
+    // Prints and returns the growth of a per-pass peak after the first pass.
+    long GrowthAfterFirstPass(const char* what, long Pass::*peak) const
+    {
+        const long first = passes[0].*peak;
+        long later = 0;
+        for (size_t i = 1; i < passes.size(); ++i)
+            later = std::max(later, passes[i].*peak);
+        fprintf(stderr, "demosoak: peak %s of the first pass %ld KiB, of the later passes %ld KiB (%+ld KiB)\n", what,
+                first, later, later - first);
+        return later - first;
+    }
+
     void StartDemo(RenderContext& context)
     {
         demo.reset();  // as a second demo start: the previous demo goes
