@@ -222,7 +222,7 @@ std::unique_ptr<ScriptHost> ScriptHost::Create(const ScriptLimits& limits)
         LogError("Cannot open the script libraries: %s", lua_tostring(host->state, -1));
         return nullptr;
     }
-    if (host->CallProtected(GuardPatterns, nullptr, 0) != LUA_OK) {
+    if (host->CallProtected(GuardLibraries, nullptr, 0) != LUA_OK) {
         LogError("Cannot open the script libraries: %s", lua_tostring(host->state, -1));
         return nullptr;
     }
@@ -230,38 +230,76 @@ std::unique_ptr<ScriptHost> ScriptHost::Create(const ScriptLimits& limits)
     return host;
 }
 
-// The string library's matchers run inside C, out of the instruction count's
-// reach: each call is charged its worst case before it runs.
-int ScriptHost::GuardPatterns(lua_State* state)
+// Library functions whose work runs inside C, out of the instruction count's
+// reach. Each call is charged its worst case before it runs.
+enum class Guard { Match, Find, Repeat, Sort };
+
+struct GuardedFunction {
+    const char* library;
+    const char* name;
+    Guard guard;
+};
+
+constexpr GuardedFunction kGuardedFunctions[] = {
+    {LUA_STRLIBNAME, "find", Guard::Find},     {LUA_STRLIBNAME, "match", Guard::Match},
+    {LUA_STRLIBNAME, "gmatch", Guard::Match},  {LUA_STRLIBNAME, "gsub", Guard::Match},
+    {LUA_STRLIBNAME, "rep", Guard::Repeat},    {LUA_TABLIBNAME, "sort", Guard::Sort},
+};
+
+// Instructions a comparison step of table.sort is worth; Lua 5.2's quicksort
+// takes its pivot from fixed places, so a crafted table sorts in n^2 / 2 steps.
+constexpr double kSortStepCost = 6.0;
+
+int ScriptHost::GuardLibraries(lua_State* state)
 {
-    lua_getglobal(state, LUA_STRLIBNAME);
-    for (const char* name : {"find", "match", "gmatch", "gsub"}) {
-        lua_getfield(state, -1, name);
-        lua_pushboolean(state, strcmp(name, "find") == 0);  // only find knows plain searches
-        lua_pushcclosure(state, GuardedMatch, 2);
-        lua_setfield(state, -2, name);
+    for (const GuardedFunction& function : kGuardedFunctions) {
+        lua_getglobal(state, function.library);
+        lua_getfield(state, -1, function.name);
+        lua_pushinteger(state, lua_Integer(function.guard));
+        lua_pushcclosure(state, GuardedCall, 2);
+        lua_setfield(state, -2, function.name);
+        lua_pop(state, 1);
     }
-    lua_pop(state, 1);
     return 0;
 }
 
-// Upvalues: the library's function, and whether its fourth argument asks
-// for a plain search.
-int ScriptHost::GuardedMatch(lua_State* state)
+// Upvalues: the library's function and its Guard. Arguments the function
+// would refuse are left for it to refuse.
+int ScriptHost::GuardedCall(lua_State* state)
 {
-    size_t subjectLength = 0;
-    size_t patternLength = 0;
-    luaL_checklstring(state, 1, &subjectLength);
-    const char* pattern = luaL_checklstring(state, 2, &patternLength);
-    const bool plain = lua_toboolean(state, lua_upvalueindex(2)) && lua_toboolean(state, 4);
-    const double cost = PatternCost(subjectLength, std::string_view(pattern, patternLength), plain);
+    const auto guard = Guard(lua_tointeger(state, lua_upvalueindex(2)));
+    double cost = 0;
+    char what[64];
+    switch (guard) {
+    case Guard::Match:
+    case Guard::Find: {
+        size_t subjectLength = 0;
+        size_t patternLength = 0;
+        luaL_checklstring(state, 1, &subjectLength);
+        const char* pattern = luaL_checklstring(state, 2, &patternLength);
+        const bool plain = guard == Guard::Find && lua_toboolean(state, 4);
+        cost = PatternCost(subjectLength, std::string_view(pattern, patternLength), plain);
+        snprintf(what, sizeof what, "pattern matching over %zu bytes", subjectLength);
+        break;
+    }
+    case Guard::Repeat: {
+        const double copies = lua_tonumber(state, 2);
+        cost = copies > 0 ? copies : 0;  // one step per copy, even of an empty string
+        snprintf(what, sizeof what, "string.rep of %.0f copies", cost);
+        break;
+    }
+    case Guard::Sort: {
+        const double entries = lua_istable(state, 1) ? double(lua_rawlen(state, 1)) : 0;
+        cost = kSortStepCost * entries * entries / 2;
+        snprintf(what, sizeof what, "table.sort of %.0f entries", entries);
+        break;
+    }
+    }
     void* usageData = nullptr;
     lua_getallocf(state, &usageData);
     auto* usage = static_cast<Usage*>(usageData);
-    if (cost > double(usage->InstructionsLeft())) {
-        return luaL_error(state, "pattern matching over %d bytes could run longer than the script's limit",
-                          int(subjectLength > INT_MAX ? INT_MAX : subjectLength));
-    }
+    if (cost > double(usage->InstructionsLeft()))
+        return luaL_error(state, "%s could run longer than the script's limit", what);
     usage->Charge(uint64_t(cost));
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);

@@ -20,11 +20,12 @@ struct lua_Debug;
 
 // What one host may spend. Running past any limit fails the running chunk
 // like any script error. The instruction budget, a few tenths of a second,
-// is far beyond what declaring data takes; pattern matching is charged its
-// worst-case steps against it (PatternCost.h). Work inside one library call
-// (sorting, repeating or unpacking a huge value) runs no instructions, so
-// the processor time is limited too, checked with the instruction count and
-// on every call.
+// is far beyond what declaring data takes. Library calls that work long
+// inside C are charged their worst-case steps against it up front: pattern
+// matching (PatternCost.h), string.rep and table.sort. Other work inside one
+// call (unpacking, converting or joining a huge value) runs no instructions,
+// so the processor time is limited too, checked with the instruction count
+// and on every call.
 struct ScriptLimits {
     uint64_t instructions = 50'000'000;  // VM instructions over the host's life
     size_t memoryBytes = size_t(256) << 20;
@@ -133,8 +134,8 @@ private:
 
     static void* Allocate(void* usage, void* block, size_t oldSize, size_t newSize);
     static void CountInstructions(lua_State* state, lua_Debug* debug);
-    static int GuardPatterns(lua_State* state);
-    static int GuardedMatch(lua_State* state);
+    static int GuardLibraries(lua_State* state);
+    static int GuardedCall(lua_State* state);
 
     int Call(int arguments, int results);
     int CallProtected(int (*function)(lua_State*), void* data, int results);

@@ -234,6 +234,9 @@ TEST(ScriptHostSandbox, HostileChunksFailCleanly)
         {"x = string.gsub(string.rep('a', 1e5), '(a*)*b', '')", "pattern matching"},
         {"for w in string.gmatch(string.rep('ab', 1e5), 'a.-a.-x') do end", "pattern matching"},
         {"local s = string.rep('a', 100) for i = 1, 1e9 do s:match('a-b') end", "pattern matching"},
+        // So do repeating an empty string and sorting a table ordered against the pivot choice.
+        {"x = #string.rep('', 2147483647)", "string.rep of 2147483647 copies"},
+        {"local t = {} for i = 1, 100000 do t[i] = i end table.sort(t)", "table.sort of 100000 entries"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<ScriptHost> host = ScriptHost::Create();
@@ -250,10 +253,13 @@ TEST(ScriptHostSandbox, HostileChunksFailCleanly)
     }
 }
 
-TEST(ScriptHostSandbox, EverydayPatternsOnLongTextsStillRun)
+TEST(ScriptHostSandbox, EverydayGuardedCallsStillRun)
 {
     auto host = HostWith(
         "local text = string.rep('uniform vec4 color;  // tint\\n', 2000)\n"
+        "local names = {} for i = 1, 1000 do names[i] = string.format('n%04d', (i * 7) % 1000) end\n"
+        "table.sort(names) lowest, highest = names[1], names[1000]\n"
+        "table.sort(names, function(a, b) return a > b end) reversed = names[1]\n"
         "squeezed = #text:gsub('%s+', ' ')\n"
         "first = text:match('^(%w+)')\n"
         "at = text:find('tint', 1, true)\n"
@@ -264,6 +270,9 @@ TEST(ScriptHostSandbox, EverydayPatternsOnLongTextsStillRun)
     EXPECT_EQ(host->EvalInt("return at"), 25);
     EXPECT_EQ(host->EvalInt("return words"), 2000 * 4);
     EXPECT_EQ(host->EvalString("return name"), "color_tex");
+    EXPECT_EQ(host->EvalString("return lowest"), "n0000");
+    EXPECT_EQ(host->EvalString("return highest"), "n0999");
+    EXPECT_EQ(host->EvalString("return reversed"), "n0999");
 }
 
 TEST(ScriptHostSandbox, BinaryChunkIsRefusedByRunChunk)
@@ -295,12 +304,11 @@ TEST(ScriptHostSandbox, BudgetSpansTheHostsLife)
 TEST(ScriptHostSandbox, WorkInsideLibraryCallsIsStoppedByTheTimeLimit)
 {
     const char* scripts[] = {
-        "for i = 1, 1e9 do local s = string.rep('x', 4194304) end",
-        "for i = 1, 1e9 do pcall(string.rep, 'x', 4194304) end",
+        "local s = string.rep('x', 4194304) for i = 1, 1e9 do local u = s:upper() end",
+        "local s = string.rep('x', 4194304) for i = 1, 1e9 do pcall(string.upper, s) end",
         "local t = {} for i = 1, 100000 do t[i] = i end\n"
         "for i = 1, 1e9 do local n = select('#', table.unpack(t)) end",
-        "local t = {} for i = 1, 200000 do t[i] = (i * 7919) % 200000 end\n"
-        "for i = 1, 1e9 do table.sort(t) end",
+        "local t = {} for i = 1, 1e6 do t[i] = 'entry' end for i = 1, 1e9 do local s = table.concat(t) end",
     };
     for (const char* script : scripts) {
         ScriptLimits limits;
@@ -332,7 +340,7 @@ TEST(ScriptHostSandbox, HostsShareOneAllowanceUntilItStartsAgain)
     shortTime.seconds = 0.2;
     const Case cases[] = {
         {{300000, 10.0}, fewInstructions, "while true do end", "shared limit of 300000 instructions"},
-        {{500'000'000, 0.3}, shortTime, "while true do local s = string.rep('x', 4194304) end",
+        {{500'000'000, 0.3}, shortTime, "local s = string.rep('x', 4194304) while true do local u = s:upper() end",
          "shared limit of 0.3 seconds"},
     };
     const char* small = "local x = 0 for i = 1, 2000 do x = x + i end";
