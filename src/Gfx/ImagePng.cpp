@@ -8,10 +8,13 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace {
+
+constexpr png_alloc_size_t kChunkMallocFloor = 8'000'000;
 
 struct MemoryReader {
     const uint8_t* bytes;
@@ -67,6 +70,26 @@ bool CreatePngStructs(PngDecode& decode)
     return decode.info && decode.endInfo;
 }
 
+// A chunk header may claim up to 2 GiB, and libpng allocates and clears a
+// buffer that large before it finds the file too short. So the chunks are
+// walked first, up to IEND: each must fit in what is left of the file.
+bool ChunksFitTheFile(const uint8_t* bytes, size_t size)
+{
+    constexpr size_t kSignatureSize = 8;
+    constexpr size_t kChunkOverhead = 12;  // length, type and CRC
+    size_t position = kSignatureSize;
+    while (size >= position + kChunkOverhead) {
+        const uint8_t* chunk = bytes + position;
+        const size_t length = size_t(chunk[0]) << 24 | size_t(chunk[1]) << 16 | size_t(chunk[2]) << 8 | chunk[3];
+        if (length > size - position - kChunkOverhead)
+            return false;
+        if (memcmp(chunk + 4, "IEND", 4) == 0)
+            return true;
+        position += kChunkOverhead + length;
+    }
+    return true;  // a short tail is libpng's to reject
+}
+
 // Every colour type and bit depth arrives as 8-bit B, G, R, A.
 void RequestBgra(png_structp png, png_infop info, int bitDepth, int colorType)
 {
@@ -104,6 +127,9 @@ bool ReadPng(PngDecode& decode, MemoryReader& reader)
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_read_fn(png, &reader, ReadFromMemory);
+    // Text and profile chunks that decompress may grow to libpng's usual
+    // 8 MB, or to the file's size when that is larger.
+    png_set_chunk_malloc_max(png, std::max<png_alloc_size_t>(reader.size, kChunkMallocFloor));
     png_read_info(png, info);
     png_uint_32 width, height;
     int bitDepth, colorType;
@@ -128,6 +154,8 @@ bool ReadPng(PngDecode& decode, MemoryReader& reader)
 bool DecodePng(Image& image, const uint8_t* bytes, size_t byteCount)
 {
     image.Release();
+    if (!ChunksFitTheFile(bytes, byteCount))
+        return false;
     PngDecode decode;
     if (!CreatePngStructs(decode))
         return false;

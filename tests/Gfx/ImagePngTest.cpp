@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <random>
 
 namespace {
@@ -163,4 +165,23 @@ TEST(DecodePng, DamagedFilesFailQuietlyAndLeaveTheImageEmpty)
         EXPECT_EQ(image.height, 0);
     }
     EXPECT_EQ(out.Finish(), "");
+}
+
+// A chunk header may claim up to 2 GiB; libpng allocates and zero-fills a
+// buffer of that size before it finds the file too short. A chunk longer
+// than the whole file is refused before anything is allocated.
+TEST(DecodePng, ChunkLongerThanTheFileIsRefusedWithoutAllocatingIt)
+{
+    std::vector<uint8_t> good = EncodePng(RedOverBlue());
+    std::vector<uint8_t> file(good.begin(), good.begin() + 33);  // signature and IHDR
+    const uint8_t hugeText[] = {0x5d, 0x00, 0x00, 0x19, 't', 'E', 'X', 't', 'S', 'o', 'f', 't'};
+    file.insert(file.end(), std::begin(hugeText), std::end(hugeText));
+
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    Image image;
+    EXPECT_FALSE(DecodePng(image, file.data(), file.size()));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "peak resident KiB grew by this much";
 }
