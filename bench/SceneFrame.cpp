@@ -36,15 +36,6 @@ constexpr int kSkinVertices = 3072;
 constexpr int kJoints = 4;
 constexpr int kKeys = 120;
 
-Matrix4 Translation(float x, float y, float z)
-{
-    Matrix4 m;
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
-
 std::vector<MeshVertex> Strip(int vertexCount, float x, float y)
 {
     std::vector<MeshVertex> vertices;

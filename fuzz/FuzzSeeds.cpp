@@ -33,15 +33,6 @@ std::string Text(const std::vector<uint8_t>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-Matrix4 Translation(float x, float y, float z)
-{
-    Matrix4 m;
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
-
 MeshVertex Vertex(float x, float y, float z)
 {
     return {{x, y, z}, {255, 255, 255, 255}, {0, 0, 1}, {x, y}};

@@ -6,13 +6,6 @@
 
 namespace DemoGen {
 
-Matrix4 Translation(float x, float y, float z)
-{
-    Matrix4 m;
-    m[12] = x, m[13] = y, m[14] = z;
-    return m;
-}
-
 Matrix4 RotationX(float a)
 {
     Matrix4 m;

@@ -12,7 +12,6 @@ using Mrzconv::ConvertedScene;
 using Mrzconv::OutKind;
 using Mrzconv::OutNode;
 
-Matrix4 Translation(float x, float y, float z);
 Matrix4 RotationX(float radians);
 Matrix4 RotationY(float radians);
 Matrix4 RotationZ(float radians);

@@ -5,6 +5,15 @@ Matrix4 IdentityMatrix()
     return Matrix4{};
 }
 
+Matrix4 Translation(float x, float y, float z)
+{
+    Matrix4 m;
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    return m;
+}
+
 Matrix4 operator*(const Matrix4& a, const Matrix4& b)
 {
     Matrix4 r;

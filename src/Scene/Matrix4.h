@@ -16,6 +16,9 @@ struct Matrix4 {
 
 Matrix4 IdentityMatrix();
 
+// The identity moved by (x, y, z).
+Matrix4 Translation(float x, float y, float z);
+
 // (a * b)[4j + i] = sum over k of a[4k + i] * b[4j + k]: b is applied first.
 Matrix4 operator*(const Matrix4& a, const Matrix4& b);
 

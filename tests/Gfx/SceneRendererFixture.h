@@ -62,15 +62,6 @@ inline Aster::MeshRecord TriangleMesh(const std::string& name, const std::string
     return {.name = name, .material = material, .vertices = Triangle(), .indices = {0, 1, 2}};
 }
 
-inline Matrix4 Translation(float x, float y, float z)
-{
-    Matrix4 m;
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
-
 // The camera transform "Camera" at z = 5 with a Camera child of fov 60.
 inline void WriteCamera(Aster::MrzWriter& writer, uint8_t depth)
 {

@@ -16,15 +16,6 @@
 
 namespace SceneTest {
 
-inline Matrix4 Translation(float x, float y, float z)
-{
-    Matrix4 m;
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
-
 inline Matrix4 Scaling(float x, float y, float z)
 {
     Matrix4 m;
