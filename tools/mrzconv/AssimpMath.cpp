@@ -24,18 +24,22 @@ float BlendFactor(const Key* keys, unsigned count, unsigned i, double ticks)
     return span > 0 ? static_cast<float>((ticks - keys[i].mTime) / span) : 0.0f;
 }
 
-aiVector3D VectorAt(const aiVectorKey* keys, unsigned count, double ticks, aiVector3D fallback)
+aiVector3D Interpolated(const aiVector3D& a, const aiVector3D& b, float f)
 {
-    if (count == 0)
-        return fallback;
-    unsigned i = KeyBefore(keys, count, ticks);
-    float f = BlendFactor(keys, count, i, ticks);
-    if (f == 0.0f)
-        return keys[i].mValue;
-    return keys[i].mValue + (keys[i + 1].mValue - keys[i].mValue) * f;
+    return a + (b - a) * f;
 }
 
-aiQuaternion RotationAt(const aiQuatKey* keys, unsigned count, double ticks, aiQuaternion fallback)
+aiQuaternion Interpolated(const aiQuaternion& a, const aiQuaternion& b, float f)
+{
+    aiQuaternion q;
+    aiQuaternion::Interpolate(q, a, b, f);
+    return q.Normalize();
+}
+
+// The keys' value at ticks, held at the first and last key; fallback when
+// there are no keys.
+template <class Key, class Value>
+Value ValueAt(const Key* keys, unsigned count, double ticks, const Value& fallback)
 {
     if (count == 0)
         return fallback;
@@ -43,9 +47,7 @@ aiQuaternion RotationAt(const aiQuatKey* keys, unsigned count, double ticks, aiQ
     float f = BlendFactor(keys, count, i, ticks);
     if (f == 0.0f)
         return keys[i].mValue;
-    aiQuaternion q;
-    aiQuaternion::Interpolate(q, keys[i].mValue, keys[i + 1].mValue, f);
-    return q.Normalize();
+    return Interpolated(keys[i].mValue, keys[i + 1].mValue, f);
 }
 
 }  // namespace
@@ -64,9 +66,9 @@ aiMatrix4x4 ChannelMatrixAt(const aiNodeAnim& channel, double ticks, const aiMat
     aiVector3D restScaling, restPosition;
     aiQuaternion restRotation;
     rest.Decompose(restScaling, restRotation, restPosition);
-    aiVector3D position = VectorAt(channel.mPositionKeys, channel.mNumPositionKeys, ticks, restPosition);
-    aiVector3D scaling = VectorAt(channel.mScalingKeys, channel.mNumScalingKeys, ticks, restScaling);
-    aiQuaternion rotation = RotationAt(channel.mRotationKeys, channel.mNumRotationKeys, ticks, restRotation);
+    aiVector3D position = ValueAt(channel.mPositionKeys, channel.mNumPositionKeys, ticks, restPosition);
+    aiVector3D scaling = ValueAt(channel.mScalingKeys, channel.mNumScalingKeys, ticks, restScaling);
+    aiQuaternion rotation = ValueAt(channel.mRotationKeys, channel.mNumRotationKeys, ticks, restRotation);
     return aiMatrix4x4(scaling, rotation, position);
 }
 
