@@ -159,7 +159,12 @@ private:
     double t = 0;
 };
 
-void DemoUpdate(benchmark::State& state)
+enum class FrameHalf { Update, Render };
+
+// Times one half of each frame and counts its heap allocations. The other
+// half runs untimed, and glFinish before and after the timed part keeps the
+// rasteriser's queued work out of it.
+void TimeFrameHalf(benchmark::State& state, FrameHalf timed)
 {
     Demo* demo = SampleDemo(state);
     if (!demo)
@@ -167,42 +172,37 @@ void DemoUpdate(benchmark::State& state)
     FrameClock clock(demo->endTime);
     int64_t allocations = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         const double t = clock.Next();
+        if (timed == FrameHalf::Render)
+            demo->Update(t);
+        glFinish();
+        state.ResumeTiming();
         const int64_t before = heapAllocations.load();
-        demo->Update(t);
+        if (timed == FrameHalf::Update)
+            demo->Update(t);
+        else
+            demo->Render(t);
         allocations += heapAllocations.load() - before;
         state.PauseTiming();
-        demo->Render(t);  // keeps the GPU side as in the player
+        if (timed == FrameHalf::Update)
+            demo->Render(t);  // keeps the GPU side as in the player
         glFinish();
         state.ResumeTiming();
     }
     state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
+
+void DemoUpdate(benchmark::State& state)
+{
+    TimeFrameHalf(state, FrameHalf::Update);
+}
 BENCHMARK(DemoUpdate)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void DemoRender(benchmark::State& state)
 {
-    Demo* demo = SampleDemo(state);
-    if (!demo)
-        return;
-    FrameClock clock(demo->endTime);
-    int64_t allocations = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const double t = clock.Next();
-        demo->Update(t);
-        glFinish();
-        state.ResumeTiming();
-        const int64_t before = heapAllocations.load();
-        demo->Render(t);
-        allocations += heapAllocations.load() - before;
-        state.PauseTiming();
-        glFinish();
-        state.ResumeTiming();
-    }
-    state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
-    state.SetItemsProcessed(state.iterations());
+    TimeFrameHalf(state, FrameHalf::Render);
 }
 BENCHMARK(DemoRender)->Unit(benchmark::kMillisecond)->Iterations(200);
 

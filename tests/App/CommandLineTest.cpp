@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,23 @@ CommandLineOptions Parse(std::vector<const char*> args)
 {
     args.insert(args.begin(), "aster3");
     return ParseCommandLine(int(args.size()), args.data());
+}
+
+// A command line that must fail, and a word its error must mention.
+struct ErrorCase {
+    std::vector<const char*> args;
+    const char* mentions;
+};
+
+void ExpectOneLineErrors(std::span<const ErrorCase> cases)
+{
+    for (const ErrorCase& c : cases) {
+        CommandLineOptions options = Parse(c.args);
+        SCOPED_TRACE(c.mentions);
+        EXPECT_EQ(options.action, Action::Error);
+        EXPECT_NE(options.error.find(c.mentions), std::string::npos) << options.error;
+        EXPECT_EQ(options.error.find('\n'), std::string::npos);
+    }
 }
 
 // A readable file and an unreadable one in a fresh folder.
@@ -74,10 +92,7 @@ TEST_F(CommandLineFiles, ActionsOfValidCommandLines)
 TEST_F(CommandLineFiles, BadCommandLinesGiveOneLineErrors)
 {
     std::string missing = folder + "/missing.qdb";
-    struct Case {
-        std::vector<const char*> args;
-        const char* mentions;
-    } cases[] = {
+    const ErrorCase cases[] = {
         {{"--frobnicate"}, "--frobnicate"},
         {{"demo.qdb"}, "demo.qdb"},
         {{"--demo"}, "--demo"},
@@ -86,13 +101,7 @@ TEST_F(CommandLineFiles, BadCommandLinesGiveOneLineErrors)
         {{"--demo", readable.c_str(), "--demo", readable.c_str()}, "--demo"},
         {{"--fullscreen"}, "--fullscreen"},
     };
-    for (const Case& c : cases) {
-        CommandLineOptions options = Parse(c.args);
-        SCOPED_TRACE(c.mentions);
-        EXPECT_EQ(options.action, Action::Error);
-        EXPECT_NE(options.error.find(c.mentions), std::string::npos) << options.error;
-        EXPECT_EQ(options.error.find('\n'), std::string::npos);
-    }
+    ExpectOneLineErrors(cases);
 }
 
 TEST_F(CommandLineFiles, UnreadableArchiveIsAnError)
@@ -134,10 +143,7 @@ TEST_F(CommandLineFiles, CaptureOptionsAndTheirDefaults)
 TEST_F(CommandLineFiles, BadCaptureOptionsGiveOneLineErrors)
 {
     const char* demo = readable.c_str();
-    struct Case {
-        std::vector<const char*> args;
-        const char* mentions;
-    } cases[] = {
+    const ErrorCase cases[] = {
         {{"--capture", "f"}, "--demo"},
         {{"--demo", demo, "--fps", "30"}, "--capture"},
         {{"--demo", demo, "--capture"}, "--capture"},
@@ -158,13 +164,7 @@ TEST_F(CommandLineFiles, BadCaptureOptionsGiveOneLineErrors)
         {{"--demo", demo, "--capture", "v.mp4", "--size", "641x360"}, "even"},
         {{"--demo", demo, "--capture", "v.WEBM", "--size", "640x361"}, "even"},
     };
-    for (const Case& c : cases) {
-        CommandLineOptions options = Parse(c.args);
-        SCOPED_TRACE(c.mentions);
-        EXPECT_EQ(options.action, Action::Error);
-        EXPECT_NE(options.error.find(c.mentions), std::string::npos) << options.error;
-        EXPECT_EQ(options.error.find('\n'), std::string::npos);
-    }
+    ExpectOneLineErrors(cases);
 }
 
 TEST(CommandLine, VideoPathsAreTheThreeContainers)
