@@ -269,7 +269,8 @@ int ScriptHost::GuardedCall(lua_State* state)
 {
     const auto guard = Guard(lua_tointeger(state, lua_upvalueindex(2)));
     double cost = 0;
-    char what[64];
+    lua_Number amount = 0;      // for the error message
+    const char* refusal = "";   // its format, with amount as %f
     switch (guard) {
     case Guard::Match:
     case Guard::Find: {
@@ -279,19 +280,22 @@ int ScriptHost::GuardedCall(lua_State* state)
         const char* pattern = luaL_checklstring(state, 2, &patternLength);
         const bool plain = guard == Guard::Find && lua_toboolean(state, 4);
         cost = PatternCost(subjectLength, std::string_view(pattern, patternLength), plain);
-        snprintf(what, sizeof what, "pattern matching over %zu bytes", subjectLength);
+        amount = lua_Number(subjectLength);
+        refusal = "pattern matching over %f bytes could run longer than the script's limit";
         break;
     }
     case Guard::Repeat: {
         const double copies = lua_tonumber(state, 2);
         cost = copies > 0 ? copies : 0;  // one step per copy, even of an empty string
-        snprintf(what, sizeof what, "string.rep of %.0f copies", cost);
+        amount = cost;
+        refusal = "string.rep of %f copies could run longer than the script's limit";
         break;
     }
     case Guard::Sort: {
         const double entries = lua_istable(state, 1) ? double(lua_rawlen(state, 1)) : 0;
         cost = kSortStepCost * entries * entries / 2;
-        snprintf(what, sizeof what, "table.sort of %.0f entries", entries);
+        amount = entries;
+        refusal = "table.sort of %f entries could run longer than the script's limit";
         break;
     }
     }
@@ -299,7 +303,7 @@ int ScriptHost::GuardedCall(lua_State* state)
     lua_getallocf(state, &usageData);
     auto* usage = static_cast<Usage*>(usageData);
     if (cost > double(usage->InstructionsLeft()))
-        return luaL_error(state, "%s could run longer than the script's limit", what);
+        return luaL_error(state, refusal, amount);
     usage->Charge(uint64_t(cost));
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);
