@@ -19,25 +19,28 @@ struct lua_State;
 struct lua_Debug;
 
 // What one host may spend. Running past any limit fails the running chunk
-// like any script error. The instruction budget, a few tenths of a second,
-// is far beyond what declaring data takes. Library calls that work long
-// inside C are charged their worst-case steps against it up front: pattern
-// matching (PatternCost.h), string.rep and table.sort. Other work inside one
-// call (unpacking, converting or joining a huge value) runs no instructions,
-// so the processor time is limited too, checked with the instruction count
-// and on every call.
+// like any script error. The instruction and memory limits are the ones
+// that decide, the same way on every machine: the instruction budget, a few
+// tenths of a second, is far beyond what declaring data takes. Library calls
+// that work long inside C are charged their worst-case steps against it up
+// front: pattern matching (PatternCost.h), string.rep and table.sort. Other
+// work inside one call (unpacking, converting or joining a huge value) runs
+// no instructions, so the processor time is limited too, but only as a
+// backstop: over ten times what the instruction budget or a memory bomb
+// takes on a slow machine, so it never decides for a script the other
+// limits would let through or stop first.
 struct ScriptLimits {
     uint64_t instructions = 50'000'000;  // VM instructions over the host's life
     size_t memoryBytes = size_t(256) << 20;
-    double seconds = 0.5;  // this thread's processor time inside the host's calls
+    double seconds = 5.0;  // this thread's processor time inside the host's calls
 };
 
 // All the scripts of one demo (its demo.lua and every effect file) also draw
 // on one shared allowance, so an archive of a thousand spinning effect files
 // cannot stall its start for the sum of their own limits.
 struct SharedScriptLimits {
-    uint64_t instructions = 500'000'000;  // about three seconds
-    double seconds = 5.0;
+    uint64_t instructions = 500'000'000;  // about two seconds
+    double seconds = 30.0;  // the backstop, as above
 };
 
 // One value copied out of the state, so nothing refers into it afterwards.

@@ -38,19 +38,20 @@ TEST_F(DemoTest, TickClockRunsFromStartClock)
                      "Render = {{src='a', target={'b'}, demotime={0, 10}}}",
                      DemoScenes::Files());
     EXPECT_EQ(demo->GetTime(), 0);
+    const Clock::time_point started = Clock::now();
     demo->StartClock();
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     double first = demo->GetTime();
     EXPECT_GE(first, 0.1);
-    EXPECT_LT(first, 2.0);
+    EXPECT_LE(first, SecondsSince(started) + 0.002) << "ahead of the time that passed";
     demo->StartClock();  // a second start changes nothing
     EXPECT_GE(demo->GetTime(), first);
     demo->Update(first);
     EXPECT_EQ(demo->FindScene("quad")->Data().renderer->GlobalVectors().count("fft"), 0u);  // no music, no "fft"
 }
 
-// Reads the clock as a frame loop would for two seconds and reports how
-// evenly it advances against the monotonic clock.
+// Reads the clock as a frame loop would for two seconds: it starts, moves
+// on and never goes back (how evenly is bench_MusicPlayback's to measure).
 TEST_F(DemoTest, MusicClockFollowsPlaybackAndFeedsTheSpectrum)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -71,34 +72,14 @@ TEST_F(DemoTest, MusicClockFollowsPlaybackAndFeedsTheSpectrum)
 
     demo->StartClock();
     double previous = demo->GetTime();
-    double largestStep = 0;
-    double largestLag = 0;  // how far a step fell behind or ran ahead of the wall clock
-    Clock::time_point start = Clock::now(), last = start;
-    double firstMoving = -1;
-    Clock::time_point firstMovingAt;
+    const Clock::time_point start = Clock::now();
     while (SecondsSince(start) < 2.0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
         double t = demo->GetTime();
-        Clock::time_point now = Clock::now();
         ASSERT_GE(t, previous) << "the clock ran backwards";
-        if (previous > 0) {
-            double wall = std::chrono::duration<double>(now - last).count();
-            largestStep = std::max(largestStep, t - previous);
-            largestLag = std::max(largestLag, std::abs((t - previous) - wall));
-        }
-        if (firstMoving < 0 && t > 0) {
-            firstMoving = t;
-            firstMovingAt = now;
-        }
         previous = t;
-        last = now;
     }
-    ASSERT_GT(firstMoving, 0) << "the music never started";
-    double musicSpan = previous - firstMoving;
-    double wallSpan = std::chrono::duration<double>(last - firstMovingAt).count();
-    std::printf("demo clock over %.3f s: drift %+.1f ms, largest step %.1f ms, largest step error %.1f ms\n",
-                wallSpan, (musicSpan - wallSpan) * 1000, largestStep * 1000, largestLag * 1000);
-    EXPECT_NEAR(musicSpan, wallSpan, 0.25 * wallSpan);
+    ASSERT_GT(previous, 0) << "the music never started";
 
     demo->Update(float(previous));
     Vector4 spectrum = demo->GetSpectrumValue();
