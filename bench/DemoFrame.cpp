@@ -19,7 +19,7 @@
 // sample demo's assets); its folder is the working directory, as in the player.
 #include "AllocationCounter.h"
 #include "Demo/Demo.h"
-#include "Gfx/DemoArchive.h"
+#include "Resource/DemoArchive.h"
 #include "Gfx/RenderContext.h"
 #include "Platform/ExeFolder.h"
 #include "Platform/HeadlessWindow.h"

@@ -3,7 +3,7 @@
 // own one-call entry points (libpng's simplified API, TurboJPEG). Items are
 // pixels, so items per second reads as pixels per second. Each decode makes
 // a fresh pixel block, as a texture load does.
-#include "Gfx/Image.h"
+#include "Resource/Image.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>

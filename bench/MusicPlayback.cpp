@@ -9,7 +9,7 @@
 // On a quiet machine: drift within a few ms, steps under 2 ms, band under a
 // buffer or two (23 ms each). A busy machine stretches all of them; that is
 // why they are figures here and not test assertions.
-#include "Demo/AudioDecoder.h"
+#include "Resource/AudioDecoder.h"
 #include "Demo/Music.h"
 
 #include <benchmark/benchmark.h>

@@ -3,15 +3,15 @@
 // and the draw list's replay. 256 static meshes under animated transforms
 // and one skinned mesh of 3,072 vertices on four animated joints. Counts
 // heap allocations per frame after the first, which should be none.
-#include "Gfx/ArchiveWriter.h"
-#include "Gfx/DemoArchive.h"
+#include "Resource/ArchiveWriter.h"
+#include "Resource/DemoArchive.h"
 #include "Gfx/DrawList.h"
 #include "Gfx/RenderContext.h"
-#include "Gfx/SceneRenderer.h"
+#include "Render/SceneRenderer.h"
 #include "Platform/HeadlessWindow.h"
 #include "Scene/AnimWriter.h"
 #include "Scene/MrzWriter.h"
-#include "Scene/Scene.h"
+#include "Render/Scene.h"
 
 #include "AllocationCounter.h"
 

@@ -1,7 +1,7 @@
 // A demo archive's bytes: the table is parsed, and every entry a reader could
 // ask for is looked up again by name and read to its terminating 0 byte.
 #include "FuzzQuiet.h"
-#include "Gfx/DemoArchive.h"
+#include "Resource/DemoArchive.h"
 
 #include <cstdlib>
 

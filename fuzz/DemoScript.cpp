@@ -6,7 +6,7 @@
 // link), so this target runs on the headless context.
 #include "FuzzQuiet.h"
 #include "Demo/Demo.h"
-#include "Gfx/DemoArchive.h"
+#include "Resource/DemoArchive.h"
 #include "Gfx/RenderContext.h"
 #include "Platform/HeadlessWindow.h"
 

@@ -1,7 +1,7 @@
 // An .fx effect file read by Effect::Load without a GL context: the chunk
 // runs in the sandboxed script host and every key is read; compiling and
 // linking then find no shader entry points and fail quietly.
-#include "Demo/ScriptHost.h"
+#include "Resource/ScriptHost.h"
 #include "FuzzQuiet.h"
 #include "Gfx/Effect.h"
 #include "Gfx/RenderContext.h"

@@ -2,9 +2,9 @@
 // for every fuzz target, one folder per target, built with the same writers
 // the unit tests use. A sample demo archive, when given, joins the archive
 // and demo corpora whole, and its entries join the corpora of their kind.
-#include "Gfx/ArchiveWriter.h"
-#include "Gfx/DemoArchive.h"
-#include "Gfx/ImageFixtures.h"
+#include "Resource/ArchiveWriter.h"
+#include "Resource/DemoArchive.h"
+#include "Resource/ImageFixtures.h"
 #include "Scene/AnimWriter.h"
 #include "Scene/MrzWriter.h"
 

@@ -2,7 +2,7 @@
 // and a pixel block that ASan lets us read to its last byte.
 #pragma once
 
-#include "Gfx/Image.h"
+#include "Resource/Image.h"
 
 #include <cstdlib>
 

@@ -13,7 +13,7 @@
 // by more than 1% or RSS by more than 5%, or when a GL error was seen.
 #include "App/DemoStart.h"
 #include "Demo/Demo.h"
-#include "Gfx/DemoArchive.h"
+#include "Resource/DemoArchive.h"
 #include "Gfx/RenderContext.h"
 #include "Platform/HeadlessWindow.h"
 

@@ -2,8 +2,8 @@
 // one into a folder. Archive names use "\" between folders, as the player
 // asks for them. Reading and writing the format is the library's
 // (DemoArchive, ArchiveWriter); this file only maps files to entries.
-#include "Gfx/ArchiveWriter.h"
-#include "Gfx/DemoArchive.h"
+#include "Resource/ArchiveWriter.h"
+#include "Resource/DemoArchive.h"
 
 #include <algorithm>
 #include <cctype>

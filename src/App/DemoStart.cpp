@@ -3,7 +3,7 @@
 #include "App/AsterWindow.h"
 #include "App/DemoStart.h"
 
-#include "Gfx/DemoArchive.h"
+#include "Resource/DemoArchive.h"
 
 #include <cstdlib>
 #include <filesystem>

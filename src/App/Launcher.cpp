@@ -11,26 +11,26 @@ Launcher::Launcher(GUIManager& guiManager, CoreWindowPlatform& appWindow, std::f
     : gui(guiManager), window(appWindow), startDemo(std::move(onStartDemo))
 {
     launcherFrame.Reset(new Frame(gui, {0.5f, 0.5f, 0.5f, 0.5f}));
-    gui.Root()->AddChild(launcherFrame.Get());
+    gui.Root()->AddChild(launcherFrame.get());
     launcherFrame->AddChild(new Caption(gui, 10, 5, "Tessaline", 16.0f, 0));
     launcherFrame->AddChild(new Caption(gui, 10, 21, "  - Velmora 2014 Invitation -", 16.0f, 0));
 
     // Both states are set before the callbacks are attached: nothing is told.
     fullscreenCheck.Reset(new Check(gui, "Fullscreen mode", 50));
     fullscreenCheck->SetChecked(true);
-    launcherFrame->AddChild(fullscreenCheck.Get());
+    launcherFrame->AddChild(fullscreenCheck.get());
     windowCheck.Reset(new Check(gui, "Window mode", 70));
     windowCheck->SetChecked(false);
-    launcherFrame->AddChild(windowCheck.Get());
+    launcherFrame->AddChild(windowCheck.get());
     fullscreenCheck->SetOnToggle(SyncWindowCheck, this);
     windowCheck->SetOnToggle(SyncFullscreenCheck, this);
 
     exitButton.Reset(new Button(gui, "Exit", 140));
     exitButton->SetOnClick(OnExit, this);
-    launcherFrame->AddChild(exitButton.Get());
+    launcherFrame->AddChild(exitButton.get());
     demoButton.Reset(new Button(gui, "Demo!!", 25));
     demoButton->SetOnClick(OnDemo, this);
-    launcherFrame->AddChild(demoButton.Get());
+    launcherFrame->AddChild(demoButton.get());
 }
 
 // Each box's callback sets the other box to the opposite state; the other

@@ -1,6 +1,6 @@
 #include "App/PngFolderSink.h"
 
-#include "Gfx/PngWriter.h"
+#include "Resource/PngWriter.h"
 
 #include <unistd.h>
 

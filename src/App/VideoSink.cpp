@@ -1,6 +1,6 @@
 #include "App/VideoSink.h"
 
-#include "Demo/AudioDecoder.h"
+#include "Resource/AudioDecoder.h"
 
 #include <sndfile.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 #include "Demo/Music.h"
 #include "Gfx/Effect.h"
 #include "Gfx/RenderBuffer.h"
-#include "Scene/Scene.h"
+#include "Render/Scene.h"
 
 Demo::Demo(RenderContext& renderContext) : renderContext(renderContext) {}
 

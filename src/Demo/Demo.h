@@ -9,7 +9,7 @@
 
 #include "Demo/ProcessEntry.h"
 #include "Demo/RenderEntry.h"
-#include "Scene/Matrix4.h"
+#include "Core/Matrix4.h"
 
 #include <map>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "Demo/Demo.h"
 
 #include "Demo/Music.h"
-#include "Demo/ScriptHost.h"
+#include "Resource/ScriptHost.h"
 #include "Platform/Log.h"
 #include "Platform/TickCount.h"
 

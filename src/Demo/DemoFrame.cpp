@@ -8,8 +8,8 @@
 #include "Gfx/DrawList.h"
 #include "Gfx/Effect.h"
 #include "Gfx/RenderBuffer.h"
-#include "Gfx/SceneRenderer.h"
-#include "Scene/Scene.h"
+#include "Render/SceneRenderer.h"
+#include "Render/Scene.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // the demo's records and GPU objects.
 #include "Demo/Demo.h"
 
-#include "Demo/ScriptHost.h"
-#include "Gfx/DemoArchive.h"
+#include "Resource/ScriptHost.h"
+#include "Resource/DemoArchive.h"
 #include "Gfx/Effect.h"
 #include "Gfx/RenderBuffer.h"
 #include "Platform/Log.h"
-#include "Scene/Scene.h"
+#include "Render/Scene.h"
 
 namespace {
 

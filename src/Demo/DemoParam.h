@@ -3,7 +3,7 @@
 // textures are bound for it.
 #pragma once
 
-#include "Scene/Matrix4.h"
+#include "Core/Matrix4.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "Demo/Music.h"
 
-#include "Demo/AudioDecoder.h"
+#include "Resource/AudioDecoder.h"
 #include "Platform/AudioDevice.h"
 #include "Platform/Log.h"
 

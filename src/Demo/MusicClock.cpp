@@ -1,6 +1,6 @@
 #include "Demo/MusicClock.h"
 
-#include "Demo/AudioDecoder.h"
+#include "Resource/AudioDecoder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // Live play and offline capture compute it the same way from decoded music.
 #pragma once
 
-#include "Scene/Matrix4.h"
+#include "Core/Matrix4.h"
 
 #include <kissfft/kiss_fftr.h>
 

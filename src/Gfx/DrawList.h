@@ -8,7 +8,7 @@
 #include "Gfx/DrawCommand.h"
 #include "Gfx/GLExtensions.h"
 #include "Gfx/PayloadPool.h"
-#include "Scene/Matrix4.h"
+#include "Core/Matrix4.h"
 
 #include <cstdint>
 #include <vector>

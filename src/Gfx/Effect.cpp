@@ -1,6 +1,6 @@
 #include "Gfx/Effect.h"
 
-#include "Demo/ScriptHost.h"
+#include "Resource/ScriptHost.h"
 #include "Platform/Log.h"
 
 #include <cstdarg>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Scene/Animation.h"
-#include "Scene/ByteWriter.h"
+#include "Core/ByteWriter.h"
 
 #include <cstdint>
 #include <span>

@@ -1,8 +1,8 @@
 #include "Scene/Animation.h"
 
-#include "Gfx/DemoArchive.h"
+#include "Resource/DemoArchive.h"
 #include "Platform/Log.h"
-#include "Scene/ByteCursor.h"
+#include "Core/ByteCursor.h"
 #include "Scene/Skinning.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // meshes) at a scene time. The set is read once and read-only afterwards.
 #pragma once
 
-#include "Scene/Matrix4.h"
+#include "Core/Matrix4.h"
 #include "Scene/SceneGraph.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Scene/BaseLoader.h"
 
-#include "Gfx/DemoArchive.h"
+#include "Resource/DemoArchive.h"
 
 namespace Aster {
 

@@ -1,7 +1,7 @@
 #include "Scene/MrzLoader.h"
 
 #include "Platform/Log.h"
-#include "Scene/ByteCursor.h"
+#include "Core/ByteCursor.h"
 #include "Scene/MrzFormat.h"
 #include "Scene/Skinning.h"
 

@@ -13,7 +13,7 @@
 // written on purpose.
 #pragma once
 
-#include "Scene/ByteWriter.h"
+#include "Core/ByteWriter.h"
 #include "Scene/SceneGraph.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // follows the player's reference arithmetic, so results match it bit for bit.
 #pragma once
 
-#include "Scene/Matrix4.h"
+#include "Core/Matrix4.h"
 
 namespace Aster {
 

@@ -4,9 +4,9 @@
 // Drawing is left to the scene renderer; DrawWalk.h gives its walk order.
 #pragma once
 
-#include "Scene/Matrix4.h"
+#include "Core/Matrix4.h"
 #include "Scene/MeshVertex.h"
-#include "Scene/RefPtr.h"
+#include "Core/RefPtr.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,9 @@
 #include <vector>
 
 namespace Aster::SceneGraph {
+
+using Aster::Ref;
+using Aster::RefPtr;
 
 enum class NodeType : int32_t {
     Group = 1,

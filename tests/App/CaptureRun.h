@@ -2,7 +2,7 @@
 // exit code and what it wrote on each stream, and the PNG frames it made.
 #pragma once
 
-#include "Gfx/Image.h"
+#include "Resource/Image.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // frame leaves an amplified difference image in the build folder.
 #include "App/CaptureRun.h"
 #include "Demo/MusicTestFiles.h"
-#include "Gfx/PngWriter.h"
+#include "Resource/PngWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "DemoScenes.h"
 
 #include "Demo/MusicTestFiles.h"
-#include "Gfx/SceneRenderer.h"
-#include "Scene/Scene.h"
+#include "Render/SceneRenderer.h"
+#include "Render/Scene.h"
 
 #include <sndfile.h>
 

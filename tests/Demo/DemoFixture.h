@@ -5,8 +5,8 @@
 
 #include "CaptureStdout.h"
 #include "Demo/Demo.h"
-#include "Gfx/ArchiveWriter.h"
-#include "Gfx/DemoArchive.h"
+#include "Resource/ArchiveWriter.h"
+#include "Resource/DemoArchive.h"
 #include "Gfx/RenderContext.h"
 #include "HeadlessGL.h"
 

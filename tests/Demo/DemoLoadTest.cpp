@@ -1,10 +1,10 @@
 // Loading the demo description: what each table of demo.lua becomes.
 #include "DemoFixture.h"
 
-#include "Demo/ScriptHost.h"
+#include "Resource/ScriptHost.h"
 #include "Gfx/Effect.h"
 #include "Gfx/RenderBuffer.h"
-#include "Scene/Scene.h"
+#include "Render/Scene.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // Effects that draw them take "pos" as clip-space coordinates.
 #pragma once
 
-#include "Gfx/ArchiveWriter.h"
+#include "Resource/ArchiveWriter.h"
 #include "Scene/AnimWriter.h"
 #include "Scene/MrzWriter.h"
 

@@ -6,7 +6,7 @@
 #include "Gfx/Effect.h"
 #include "Gfx/GLExtensions.h"
 #include "Gfx/RenderBuffer.h"
-#include "Scene/Scene.h"
+#include "Render/Scene.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "Demo/AudioDecoder.h"
+#include "Resource/AudioDecoder.h"
 #include "Demo/MusicFft.h"
 
 #include "MusicTestFiles.h"

@@ -1,6 +1,6 @@
 #include "Demo/MusicFft.h"
 
-#include "Demo/AudioDecoder.h"
+#include "Resource/AudioDecoder.h"
 
 #include <gtest/gtest.h>
 

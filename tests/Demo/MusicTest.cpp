@@ -2,7 +2,7 @@
 // "dummy" driver pulls buffers at real time on its own thread like a device.
 #include "Demo/Music.h"
 
-#include "Demo/AudioDecoder.h"
+#include "Resource/AudioDecoder.h"
 
 #include "CaptureStdout.h"
 #include "MusicTestFiles.h"

@@ -72,8 +72,8 @@ TEST_F(WidgetFixture, FixedPlacesAndSizes)
     frame.AddChild(demo);
     frame.AddChild(check);
     EXPECT_EQ((std::vector<int>{exit->x, exit->y, exit->width, exit->height}), (std::vector<int>{140, 170, 90, 16}));
-    const quGUI::BaseWindow* exitCaption = exit->Children()[0].Get();
-    const quGUI::BaseWindow* demoCaption = demo->Children()[0].Get();
+    const quGUI::BaseWindow* exitCaption = exit->Children()[0].get();
+    const quGUI::BaseWindow* demoCaption = demo->Children()[0].get();
     EXPECT_EQ(exitCaption->x, 34);  // (90 - 21) / 2
     EXPECT_EQ(exitCaption->y, 0);
     EXPECT_EQ(demoCaption->x, 26);  // (90 - 37) / 2

@@ -1,6 +1,6 @@
 #include "SceneTestUtil.h"
 
-#include "Scene/ByteWriter.h"
+#include "Core/ByteWriter.h"
 #include "Scene/MrzWriter.h"
 
 #include <sstream>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CaptureStdout.h"
-#include "Scene/Matrix4.h"
+#include "Core/Matrix4.h"
 #include "Scene/MrzLoader.h"
 #include "Scene/SceneGraph.h"
 

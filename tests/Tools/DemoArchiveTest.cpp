@@ -2,12 +2,12 @@
 // every scene and effect its script names loads from the archive without
 // an error or warning line, and every camera its processes name exists.
 #include "CaptureStdout.h"
-#include "Demo/ScriptHost.h"
-#include "Gfx/DemoArchive.h"
+#include "Resource/ScriptHost.h"
+#include "Resource/DemoArchive.h"
 #include "Gfx/Effect.h"
 #include "Gfx/RenderContext.h"
 #include "HeadlessGL.h"
-#include "Scene/Scene.h"
+#include "Render/Scene.h"
 
 #include <gtest/gtest.h>
 

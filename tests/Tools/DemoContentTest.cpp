@@ -1,7 +1,7 @@
 // The sample demo's hand-written sources: every effect compiles and links
 // on a real GL context, and demo.lua runs and declares what the demo needs.
 #include "CaptureStdout.h"
-#include "Demo/ScriptHost.h"
+#include "Resource/ScriptHost.h"
 #include "Gfx/Effect.h"
 #include "Gfx/RenderContext.h"
 #include "HeadlessGL.h"

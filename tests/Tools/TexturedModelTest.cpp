@@ -4,13 +4,13 @@
 // colour in its own corner.
 #include "CaptureStdout.h"
 #include "ConverterFixture.h"
-#include "Gfx/ArchiveWriter.h"
-#include "Gfx/DemoArchive.h"
+#include "Resource/ArchiveWriter.h"
+#include "Resource/DemoArchive.h"
 #include "Gfx/DrawList.h"
 #include "Gfx/RenderContext.h"
-#include "Gfx/SceneRenderer.h"
+#include "Render/SceneRenderer.h"
 #include "HeadlessGL.h"
-#include "Scene/Scene.h"
+#include "Render/Scene.h"
 
 #include <stb/stb_image_write.h>
 

@@ -2,7 +2,7 @@
 // node at a time as assimp's own keys give it.
 #pragma once
 
-#include "Scene/Matrix4.h"
+#include "Core/Matrix4.h"
 
 #include <assimp/anim.h>
 #include <assimp/matrix4x4.h>

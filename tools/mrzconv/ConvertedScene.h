@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Scene/Animation.h"
-#include "Scene/Matrix4.h"
+#include "Core/Matrix4.h"
 #include "Scene/MrzWriter.h"
 
 #include <string>

@@ -4,11 +4,14 @@
 // before their parent, and all of them are asked.
 #pragma once
 
-#include "GUI/quGUI/RefPtr.h"
+#include "Core/RefPtr.h"
 
 #include <vector>
 
 namespace quGUI {
+
+using Aster::Ref;
+using Aster::RefPtr;
 
 class BaseWindow : public RefPtr {
 public:

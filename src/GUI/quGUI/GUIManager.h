@@ -21,8 +21,8 @@ public:
     // the press down the tree. Returns whether any widget handled it.
     bool PressAt(int x, int y);
 
-    BaseWindow* Root() const { return root.Get(); }
-    BaseWindow* PressedWidget() const { return pressed.Get(); }
+    BaseWindow* Root() const { return root.get(); }
+    BaseWindow* PressedWidget() const { return pressed.get(); }
     void SetScreenSize(int width, int height)
     {
         screenWidth = width;

@@ -1,8 +1,0 @@
-#include "Gfx/Image.h"
-
-void Image::Release()
-{
-    pixels.reset();
-    width = 0;
-    height = 0;
-}

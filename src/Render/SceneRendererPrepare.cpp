@@ -1,0 +1,173 @@
+// SceneRenderer::Prepare: GPU buffers for meshes, textures and effects for
+// materials, brought up to date by one walk of the graph.
+#include "Render/SceneRenderer.h"
+
+#include "Resource/DemoArchive.h"
+#include "Gfx/Effect.h"
+#include "Resource/Image.h"
+#include "Gfx/Texture.h"
+#include "Platform/Log.h"
+#include "Scene/SceneGraph.h"
+
+#include <algorithm>
+#include <string_view>
+
+using Aster::SceneGraph::Geometry;
+using Aster::SceneGraph::Group;
+using Aster::SceneGraph::Material;
+using Aster::SceneGraph::Node;
+using Aster::SceneGraph::NodeType;
+using Aster::SceneGraph::Ref;
+
+namespace {
+
+// Matches the 36-byte MeshVertex: pos, col, nor, uv.
+VertexLayout SceneVertexLayout(uint32_t vertexCount)
+{
+    VertexLayout layout;
+    layout.attributes[0] = {"pos", GL_FLOAT, false, 3};
+    layout.attributes[1] = {"col", GL_UNSIGNED_BYTE, true, 4};
+    layout.attributes[2] = {"nor", GL_FLOAT, false, 3};
+    layout.attributes[3] = {"uv", GL_FLOAT, false, 2};
+    layout.stride = sizeof(Aster::SceneGraph::MeshVertex);
+    layout.vertexCount = static_cast<int>(vertexCount);
+    return layout;
+}
+
+// A material names its effect by the text after the last "_"; false when
+// the name has no "_". A view, so the per-frame walk allocates nothing.
+bool EffectNameOf(const std::string& materialName, std::string_view& effectName)
+{
+    const size_t underscore = materialName.rfind('_');
+    if (underscore == std::string::npos)
+        return false;
+    effectName = std::string_view(materialName).substr(underscore + 1);
+    return true;
+}
+
+bool IsPng(const ResourceFile& file)
+{
+    static const uint8_t signature[4] = {0x89, 0x50, 0x4E, 0x47};
+    return file.size >= 4 && std::equal(signature, signature + 4, file.data);
+}
+
+}  // namespace
+
+void SceneRenderer::Prepare(Node* node)
+{
+    if (!node)
+        return;
+    switch (node->type) {
+    case NodeType::Group:
+    case NodeType::Transform:
+    case NodeType::Joint:
+        for (const Ref<Node>& child : static_cast<Group*>(node)->children)
+            Prepare(child.get());
+        break;
+    case NodeType::Geometry:
+        PrepareMesh(*static_cast<Geometry*>(node));
+        break;
+    case NodeType::Material:
+        PrepareMaterial(*static_cast<Material*>(node));
+        break;
+    default:  // instances are prepared where their target stands
+        break;
+    }
+}
+
+// A mesh whose buffers still fit its counts (a skinned mesh, every frame)
+// keeps them and is only refilled; otherwise it gets one new item.
+void SceneRenderer::PrepareMesh(Geometry& mesh)
+{
+    if (!mesh.needsUpload)
+        return;
+    mesh.needsUpload = false;
+    std::vector<DrawItem>& items = meshes[&mesh];
+    if (RefillItems(mesh, items))
+        return;
+
+    DrawItem item;
+    item.effect = EffectFor(mesh);
+    item.vertexBuffer = std::make_unique<VertexBuffer>(renderContext, item.effect, SceneVertexLayout(mesh.vertexCount),
+                                                       mesh.vertices.get());
+    if (mesh.indexCount != 0) {
+        item.indexBuffer = std::make_unique<IndexBuffer>(renderContext, IndexTypeForWidth(mesh.IndexWidth()),
+                                                         static_cast<int>(mesh.indexCount), mesh.indices.get());
+    }
+    items.push_back(std::move(item));  // the only one: RefillItems left none
+}
+
+// Refills the items whose buffers match the mesh's counts and destroys the
+// others, so that no item outlives its place in the list. True when an item
+// is left. An item must match both counts: one with fitting vertices but
+// stale indices could draw past its vertices.
+bool SceneRenderer::RefillItems(Geometry& mesh, std::vector<DrawItem>& items)
+{
+    std::erase_if(items, [&mesh](const DrawItem& item) {
+        const bool verticesFit = item.vertexBuffer->Layout().vertexCount == static_cast<int>(mesh.vertexCount);
+        const bool indicesFit = item.indexBuffer ? item.indexBuffer->IndexCount() == static_cast<int>(mesh.indexCount)
+                                                 : mesh.indexCount == 0;
+        return !verticesFit || !indicesFit;
+    });
+    for (DrawItem& item : items) {
+        item.vertexBuffer->Upload(mesh.vertices.get());
+        if (item.indexBuffer)
+            item.indexBuffer->ReplaceData(mesh.indices.get());
+    }
+    return !items.empty();
+}
+
+// Only a material prepared earlier has its effect stored; until then its
+// meshes use the default effect.
+Effect* SceneRenderer::EffectFor(const Geometry& mesh) const
+{
+    std::string_view effectName;
+    if (!mesh.material || !EffectNameOf(mesh.material->name, effectName))
+        return defaultEffect.get();
+    Effect* effect = FindEffect(effectName);
+    return effect ? effect : defaultEffect.get();
+}
+
+void SceneRenderer::PrepareMaterial(const Material& material)
+{
+    for (const auto& [sampler, fileName] : material.textureParams) {
+        if (!textures.contains(fileName))
+            LoadTexture(fileName);
+    }
+    std::string_view effectName;
+    if (EffectNameOf(material.name, effectName) && !effects.contains(effectName))
+        LoadEffect(material.name, std::string(effectName));
+}
+
+// A file that does not load stores nothing, so the next material naming
+// it tries again.
+void SceneRenderer::LoadTexture(const std::string& fileName)
+{
+    const ResourceFile file(basePath + fileName);
+    Image image;
+    const bool decoded = file.ok && (IsPng(file) ? DecodePng(image, file.data, file.size)
+                                                 : DecodeJpeg(image, file.data, file.size));
+    if (!decoded) {
+        LogError("Load failed texture: %s", fileName.c_str());
+        return;
+    }
+    auto texture = std::make_unique<Texture>(renderContext);
+    texture->Upload(image.pixels.get(), image.width, image.height);
+    textures[fileName] = std::move(texture);
+}
+
+// A missing file stores nothing (the archive read has said so); a file that
+// does not load is stored as the default effect, so it is tried only once.
+void SceneRenderer::LoadEffect(const std::string& materialName, const std::string& effectName)
+{
+    const ResourceFile file(basePath + effectName + ".fx");
+    if (!file.ok)
+        return;
+    auto effect = std::make_unique<Effect>(renderContext);
+    if (!effect->Load(reinterpret_cast<const char*>(file.data))) {
+        LogError("error link shader > %s.fx", effectName.c_str());
+        effect.reset();
+    }
+    LogInfo("Material = %s - Loaded Shader: %s.fx", materialName.c_str(), effectName.c_str());
+    effects[effectName] = std::move(effect);
+}

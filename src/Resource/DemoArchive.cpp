@@ -1,0 +1,127 @@
+// Format of demo.qdb, all integers little-endian, nothing padded:
+//
+//   offset 0   4 bytes   not read (the writer puts "QDB\0" there)
+//   offset 4   int32     entry count N
+//   offset 8             N headers: uint32 size, then the name and its 0 byte
+//                        N data blocks in header order: size bytes, then one 0 byte
+//
+// No offsets are stored; anything after the last block is ignored. The table
+// is checked against the block's end before anything points into it, so a
+// damaged or hostile file gives an empty archive, never a read outside it.
+#include "Resource/DemoArchive.h"
+
+#include "Core/ByteCursor.h"
+#include "Platform/Log.h"
+
+#include <cstdio>
+
+namespace {
+
+std::unique_ptr<DemoArchive> currentArchive;
+
+// Smallest room one entry takes: its size field, the name's 0 byte and the
+// data's 0 byte.
+constexpr uint64_t kMinimumEntryBytes = 6;
+
+}  // namespace
+
+void DemoArchive::Clear()
+{
+    index.clear();
+    entries.clear();
+    block.clear();
+    block.shrink_to_fit();
+}
+
+bool DemoArchive::Load(const std::string& path)
+{
+    Clear();
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::vector<uint8_t> bytes;
+    long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
+    bool read = length >= 0 && fseek(file, 0, SEEK_SET) == 0;
+    if (read) {
+        bytes.resize(size_t(length));
+        read = fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    fclose(file);  // close even when reading failed
+    return read && LoadBytes(std::move(bytes), path);
+}
+
+bool DemoArchive::LoadBytes(std::vector<uint8_t> bytes, const std::string& fileName)
+{
+    Clear();
+    block = std::move(bytes);
+    if (ParseTable(fileName))
+        return true;
+    Clear();
+    return false;
+}
+
+bool DemoArchive::ParseTable(const std::string& fileName)
+{
+    Aster::ByteCursor cursor(block);
+    auto damaged = [&](const char* what) {
+        LogError("Damaged demo archive %s: %s at offset %zu", fileName.c_str(), what, cursor.Offset());
+        return false;
+    };
+    uint32_t rawCount = 0;
+    if (!cursor.Skip(4) || !cursor.Read(rawCount))
+        return damaged("the header is cut short");
+    int32_t count = int32_t(rawCount);
+    if (count <= 0)
+        return true;  // an empty archive
+    if (uint64_t(count) * kMinimumEntryBytes > cursor.Remaining())
+        return damaged("the entry count runs past the end of the file");
+
+    entries.resize(size_t(count));
+    for (ArchiveEntry& entry : entries) {
+        if (!cursor.Read(entry.size))
+            return damaged("an entry size runs past the end of the file");
+        if (!cursor.ReadString(entry.name))
+            return damaged("an entry name runs past the end of the file");
+    }
+    for (ArchiveEntry& entry : entries) {
+        if (uint64_t(entry.size) >= cursor.Remaining())
+            return damaged("entry data runs past the end of the file");
+        entry.data = cursor.Here();
+        if (entry.data[entry.size] != 0)
+            return damaged("entry data is not followed by a 0 byte");
+        cursor.Skip(uint64_t(entry.size) + 1);
+    }
+    for (const ArchiveEntry& entry : entries)
+        index.insert_or_assign(std::string(entry.name), &entry);  // the last one of a name wins
+    return true;
+}
+
+const ArchiveEntry* DemoArchive::Find(const std::string& name) const
+{
+    auto found = index.find(name);
+    return found == index.end() ? nullptr : found->second;
+}
+
+bool OpenDemoArchive(const std::string& path)
+{
+    currentArchive.reset();  // the old block goes before the new one is read
+    currentArchive = std::make_unique<DemoArchive>();
+    return currentArchive->Load(path);
+}
+
+DemoArchive* CurrentDemoArchive()
+{
+    return currentArchive.get();
+}
+
+ResourceFile::ResourceFile(const std::string& name)
+{
+    const ArchiveEntry* entry = currentArchive ? currentArchive->Find(name) : nullptr;
+    if (!entry || entry->size == 0) {
+        LogError("Failed load from QDB : %s", name.c_str());
+        return;
+    }
+    ok = true;
+    data = entry->data;
+    size = entry->size;
+}

@@ -1,0 +1,8 @@
+#include "Resource/Image.h"
+
+void Image::Release()
+{
+    pixels.reset();
+    width = 0;
+    height = 0;
+}

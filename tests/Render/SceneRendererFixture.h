@@ -1,0 +1,144 @@
+// Scenes for the renderer and scene tests: a triangle in front of a camera,
+// written with MrzWriter, files packed into the process-wide archive, and
+// drawing with pixels read back.
+//
+// The triangle (-1,-1) (1,-1) (0,1) lies in the plane z = 0, facing +z. Its
+// normals point along the default effect's light, so with the global "color"
+// white a pixel shows vertex colour times texel. The camera stands at z = 5;
+// with a square viewport and fov 60 the screen spans 2.887 units each way.
+#pragma once
+
+#include "Resource/ArchiveWriter.h"
+#include "Resource/DemoArchive.h"
+#include "Gfx/DrawList.h"
+#include "Render/SceneRenderer.h"
+#include "Scene/MrzWriter.h"
+#include "Scene/Projection.h"
+#include "Scene/SceneGraph.h"
+
+#include "CaptureStdout.h"
+#include "HeadlessGL.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace SceneFixture {
+
+struct Rgb {
+    int r, g, b;
+};
+
+constexpr Rgb kVertexColour{200, 100, 50};
+constexpr Rgb kBlack{0, 0, 0};
+
+// Pixels of the 256 x 256 target: one inside the triangle near each of its
+// lower corners, one outside beside the right one, and the centre.
+struct Pixel {
+    int x, y;
+};
+constexpr Pixel kCentre{128, 128};
+constexpr Pixel kInsideRight{167, 88};   // world (0.9, -0.9)
+constexpr Pixel kOutsideRight{181, 88};  // world (1.2, -0.9)
+
+inline Aster::SceneGraph::MeshVertex Vertex(float x, float y, float z, Rgb colour = kVertexColour)
+{
+    return {{x, y, z},
+            {uint8_t(colour.r), uint8_t(colour.g), uint8_t(colour.b), 255},
+            {0.0f, 0.70710678f, 0.70710678f},
+            {0.25f, 0.25f}};
+}
+
+inline std::vector<Aster::SceneGraph::MeshVertex> Triangle(float z = 0.0f, Rgb colour = kVertexColour)
+{
+    return {Vertex(-1, -1, z, colour), Vertex(1, -1, z, colour), Vertex(0, 1, z, colour)};
+}
+
+inline Aster::MeshRecord TriangleMesh(const std::string& name, const std::string& material = "")
+{
+    return {.name = name, .material = material, .vertices = Triangle(), .indices = {0, 1, 2}};
+}
+
+// The camera transform "Camera" at z = 5 with a Camera child of fov 60.
+inline void WriteCamera(Aster::MrzWriter& writer, uint8_t depth)
+{
+    writer.WriteTransform(depth, "Camera", Translation(0, 0, 5));
+    writer.WriteCamera(depth + 1, "CameraShape", 60.0f);
+}
+
+inline std::string Text(const std::vector<uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Makes the entries the process-wide archive.
+inline void MountArchive(const ArchiveEntries& entries)
+{
+    std::string bytes;
+    ASSERT_TRUE(BuildDemoArchive(entries, bytes));
+    OpenDemoArchive("");
+    ASSERT_TRUE(CurrentDemoArchive()->LoadBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), "fixture.qdb"));
+}
+
+// An effect file whose meshes come out in one flat colour.
+inline std::string FlatEffect(Rgb colour)
+{
+    return "VertexShader = [[ attribute vec3 pos; uniform mat4 proj; uniform mat4 view; uniform mat4 world; "
+           "void main(void) { gl_Position = proj * view * world * vec4(pos, 1.0); } ]]\n"
+           "FragmentShader = [[ void main(void) { gl_FragColor = vec4(" +
+           std::to_string(colour.r / 255.0) + ", " + std::to_string(colour.g / 255.0) + ", " +
+           std::to_string(colour.b / 255.0) + ", 1.0); } ]]\n";
+}
+
+// Sets what a scene update would: the camera at z = 5 on a square viewport,
+// and a white "color" so the default effect shows vertex colour.
+inline void SetCamera(SceneRenderer& renderer)
+{
+    renderer.SetProjection(Aster::PerspectiveProjection(60.0f, 1.0f));
+    renderer.SetView(Translation(0, 0, -5));
+    renderer.SetGlobalVector("color", {1, 1, 1, 1});
+}
+
+// Clears to black with nothing on texture unit 0, records the scene from
+// root and runs the list.
+inline void DrawScene(SceneRenderer& renderer, Aster::SceneGraph::Node* root, Effect* overrideEffect = nullptr)
+{
+    glViewport(0, 0, kHeadlessWidth, kHeadlessHeight);
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    renderer.Draw(root, Matrix4{}, overrideEffect);
+    renderer.GetDrawList().SetEffect(nullptr);
+    renderer.GetDrawList().Execute();
+}
+
+inline testing::AssertionResult PixelIs(Pixel at, Rgb expected, int tolerance = 3)
+{
+    const std::vector<uint8_t> p = ReadPixelRGBA(at.x, at.y);
+    const int got[3] = {p[0], p[1], p[2]};
+    const int want[3] = {expected.r, expected.g, expected.b};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(got[i] - want[i]) > tolerance) {
+            return testing::AssertionFailure() << "pixel (" << at.x << "," << at.y << ") is (" << got[0] << ","
+                                               << got[1] << "," << got[2] << "), expected (" << want[0] << ","
+                                               << want[1] << "," << want[2] << ")";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// Buffer objects alive in the context, counted by name.
+inline int CountGLBuffers()
+{
+    int count = 0;
+    for (GLuint name = 1; name < 4096; ++name)
+        count += glIsBufferARB(name) ? 1 : 0;
+    return count;
+}
+
+}  // namespace SceneFixture

@@ -1,0 +1,185 @@
+// Runs the built qdbpack tool on folders and archives made in the test.
+#include "Resource/ArchiveWriter.h"
+#include "Resource/DemoArchive.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    std::string output;  // standard output and standard error together
+};
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Every file below dir, by its relative path.
+std::map<std::string, std::string> Tree(const fs::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& file : fs::recursive_directory_iterator(dir)) {
+        if (file.is_regular_file())
+            files[file.path().lexically_relative(dir).string()] = ReadText(file.path());
+    }
+    return files;
+}
+
+class QdbpackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/aster-qdbpack-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    ToolRun Qdbpack(const std::string& arguments)
+    {
+        fs::path output = dir.string() + ".out";  // beside the folder, not in what gets packed
+        std::string command = ASTER_BINARY_DIR "/qdbpack " + arguments + " > '" + output.string() + "' 2>&1";
+        int status = std::system(command.c_str());
+        ToolRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(output)};
+        fs::remove(output);
+        return run;
+    }
+
+    std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+    fs::path dir;
+};
+
+int Lines(const std::string& text)
+{
+    return int(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace
+
+TEST_F(QdbpackTest, RoundTripKeepsEveryFileByteForByte)
+{
+    std::map<std::string, std::string> files = {
+        {"demo.lua", "Scene = {}\n"},
+        {"empty.txt", ""},
+        {"B.fx", "VertexShader = ''"},
+        {"scenes/city/a.mrz", std::string("MRZ\0\x01\xff\0end", 10)},
+        {"scenes/b.png", std::string(70000, '\x89')},
+        {"\xc3\xa9t\xc3\xa9.txt", "summer"},
+    };
+    for (const auto& [name, bytes] : files)
+        WriteText(dir / "src" / name, bytes);
+
+    ToolRun pack = Qdbpack(Quoted(dir / "src") + " -o " + Quoted(dir / "demo.qdb"));
+    ASSERT_EQ(pack.exitCode, 0) << pack.output;
+
+    DemoArchive archive;
+    ASSERT_TRUE(archive.Load((dir / "demo.qdb").string()));
+    std::vector<std::string> names;
+    for (const ArchiveEntry& entry : archive.Entries())
+        names.emplace_back(entry.name);
+    std::vector<std::string> expected = {"B.fx", "demo.lua", "empty.txt", "scenes\\b.png", "scenes\\city\\a.mrz",
+        "\xc3\xa9t\xc3\xa9.txt"};
+    EXPECT_EQ(names, expected);
+
+    ToolRun list = Qdbpack("--list " + Quoted(dir / "demo.qdb"));
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_NE(list.output.find("        10  scenes\\city\\a.mrz\n"), std::string::npos) << list.output;
+    EXPECT_NE(list.output.find("         0  empty.txt\n"), std::string::npos) << list.output;
+    EXPECT_EQ(Lines(list.output), 6);
+
+    ToolRun extract = Qdbpack("--extract " + Quoted(dir / "demo.qdb") + " " + Quoted(dir / "out"));
+    ASSERT_EQ(extract.exitCode, 0) << extract.output;
+    EXPECT_EQ(Tree(dir / "out"), files);
+}
+
+TEST_F(QdbpackTest, ExtractRefusesNamesThatLeadOutsideTheFolder)
+{
+    const char* names[] = {"..\\..\\x", "a\\..\\..\\x", "\\x", "C:\\x", "c:x", "a/../../x", "/x", "a\\\\x", ".."};
+    for (const char* name : names) {
+        ASSERT_TRUE(WriteDemoArchive((dir / "bad.qdb").string(), {{"harmless.txt", "ok"}, {name, "x"}}));
+        fs::path target = dir / "a" / "b" / "target";
+        ToolRun run = Qdbpack("--extract " + Quoted(dir / "bad.qdb") + " " + Quoted(target));
+        EXPECT_NE(run.exitCode, 0) << name;
+        EXPECT_EQ(run.output.rfind("qdbpack: refusing to extract", 0), 0u) << name << ": " << run.output;
+        EXPECT_EQ(Lines(run.output), 1) << name;
+        EXPECT_FALSE(fs::exists(target)) << name << ": nothing may be written";
+        EXPECT_FALSE(fs::exists(dir / "a" / "x")) << name;
+        EXPECT_FALSE(fs::exists(dir / "x")) << name;
+    }
+}
+
+TEST_F(QdbpackTest, FailedPackLeavesTheExistingArchive)
+{
+    fs::path archive = dir / "demo.qdb";
+    ASSERT_TRUE(WriteDemoArchive(archive.string(), {{"demo.lua", "old"}}));
+    std::string before = ReadText(archive);
+    WriteText(dir / "src" / "back\\slash.txt", "x");
+
+    for (const fs::path& source : {dir / "missing", dir / "src"}) {
+        ToolRun run = Qdbpack(Quoted(source) + " -o " + Quoted(archive));
+        EXPECT_NE(run.exitCode, 0) << source;
+        EXPECT_EQ(Lines(run.output), 1) << run.output;
+        EXPECT_EQ(ReadText(archive), before) << source;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no temporary file left";
+}
+
+TEST_F(QdbpackTest, PackingIntoItsOwnFolderSkipsTheArchive)
+{
+    WriteText(dir / "demo.lua", "x = 1");
+    ASSERT_EQ(Qdbpack(Quoted(dir) + " -o " + Quoted(dir / "demo.qdb")).exitCode, 0);
+    ASSERT_EQ(Qdbpack(Quoted(dir) + " -o " + Quoted(dir / "demo.qdb")).exitCode, 0);
+    DemoArchive archive;
+    ASSERT_TRUE(archive.Load((dir / "demo.qdb").string()));
+    ASSERT_EQ(archive.Entries().size(), 1u);
+    EXPECT_EQ(archive.Entries()[0].name, "demo.lua");
+}
+
+TEST_F(QdbpackTest, HelpAndMistakes)
+{
+    ToolRun help = Qdbpack("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("qdbpack DIR -o FILE"), std::string::npos);
+
+    WriteText(dir / "damaged.qdb", std::string("QDB\0\x09\0\0\0", 8));
+    struct {
+        std::string arguments;
+        const char* message;
+    } mistakes[] = {
+        {"", "qdbpack: expected"},
+        {"--list", "qdbpack: expected"},
+        {"-o out.qdb", "qdbpack: expected"},
+        {"--list " + Quoted(dir / "absent.qdb"), "qdbpack: cannot read"},
+        {"--list " + Quoted(dir / "damaged.qdb"), "[ERR] Damaged demo archive"},
+        {"--extract " + Quoted(dir / "damaged.qdb") + " " + Quoted(dir / "out"), "[ERR] Damaged demo archive"},
+    };
+    for (const auto& mistake : mistakes) {
+        ToolRun run = Qdbpack(mistake.arguments);
+        EXPECT_NE(run.exitCode, 0) << mistake.arguments;
+        EXPECT_EQ(run.output.rfind(mistake.message, 0), 0u) << mistake.arguments << ": " << run.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out"));
+}
