@@ -11,9 +11,9 @@
 // reported. The summary gives each pass's memory and the growth after the
 // first pass. Exit status 1 when, after the first pass, the heap in use grew
 // by more than 1% or RSS by more than 5%, or when a GL error was seen.
-#include "App/DemoStart.h"
 #include "Demo/Demo.h"
-#include "Resource/DemoArchive.h"
+#include "Demo/DemoStart.h"
+#include "Gfx/FrameState.h"
 #include "Gfx/RenderContext.h"
 #include "Platform/HeadlessWindow.h"
 
@@ -126,10 +126,10 @@ private:
     void StartDemo(RenderContext& context)
     {
         demo.reset();  // as a second demo start: the previous demo goes
-        OpenDemoArchive(archive);
         demo = std::make_unique<Demo>(context);
         demo->Reset();
-        demo->LoadScript("demo.lua");
+        std::string ignored;  // a demo that fails to load plays what it holds, as in the player
+        LoadDemo(*demo, DemoLocationOf(archive), ignored);
         demo->Resize(kWidth, kHeight);
         demo->WarmUp();
         demo->StartClock();

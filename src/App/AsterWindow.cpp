@@ -1,8 +1,7 @@
 #include "App/AsterWindow.h"
 
+#include "Gfx/FrameState.h"
 #include "Platform/Log.h"
-
-#include <GL/gl.h>
 
 #include <cstdlib>
 
@@ -88,7 +87,7 @@ void AsterWindow::OnResize(int w, int h)
 {
     width = w;
     height = h;
-    glViewport(0, 0, w, h);
+    SetScreenViewport(w, h);
     gui->SetScreenSize(w, h);
     if (demo)
         demo->Resize(w, h);

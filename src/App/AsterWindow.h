@@ -2,7 +2,7 @@
 // draws one frame per idle pass of the message loop.
 #pragma once
 
-#include "App/DemoStart.h"
+#include "Demo/DemoStart.h"
 #include "App/Launcher.h"
 #include "Demo/Demo.h"
 #include "Gfx/RenderContext.h"

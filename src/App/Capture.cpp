@@ -1,13 +1,14 @@
 #include "App/Capture.h"
 
 #include "App/CaptureProgress.h"
-#include "App/DemoStart.h"
 #include "App/FrameSink.h"
 #include "Resource/AudioDecoder.h"
 #include "Demo/Demo.h"
+#include "Demo/DemoStart.h"
+#include "Demo/Music.h"
 #include "Demo/MusicFft.h"
-#include "Resource/DemoArchive.h"
 #include "Gfx/FrameReadback.h"
+#include "Gfx/FrameState.h"
 #include "Gfx/RenderContext.h"
 #include "Platform/HeadlessWindow.h"
 #include "Platform/Log.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr const char* kScriptName = "demo.lua";
 constexpr double kMaxFrames = 100'000'000;  // keeps the frame count an int
 
 volatile sig_atomic_t interrupted = 0;
@@ -66,14 +66,7 @@ std::vector<float> SpanSound(const std::vector<float>& music, double from, int f
 
 std::vector<float> DecodeCaptureMusic(const Demo& demo)
 {
-    std::vector<float> music;
-    if (demo.MusicPath().empty())
-        return music;
-    if (DecodeMusicFile(demo.MusicPath(), music))
-        LogInfo("Load sound : %s\n", demo.MusicPath().c_str());
-    else
-        LogError("Load failed sound : %s\n", demo.MusicPath().c_str());
-    return music;
+    return demo.MusicPath().empty() ? std::vector<float>() : DecodeMusic(demo.MusicPath());
 }
 
 // The demo time is rounded to single precision as the live clock reading is.
@@ -109,22 +102,10 @@ int CaptureFrameCount(double from, double to, int fps)
     return frames > 0 ? int(std::ceil(frames - 1e-6)) : 0;
 }
 
-// As the demo start does, from the archive's own folder.
 bool LoadCaptureDemo(Demo& demo, const std::string& demoPath, std::string& error)
 {
-    DemoLocation location = DemoLocationOf(demoPath);
-    std::error_code failure;
-    std::filesystem::current_path(location.folder, failure);
-    if (failure || !OpenDemoArchive(location.archive)) {
-        error = "cannot open the demo archive " + demoPath;
-        return false;
-    }
     demo.LeaveMusicToCaller();
-    if (!demo.LoadScript(kScriptName)) {
-        error = "the demo archive " + demoPath + " holds no " + kScriptName;
-        return false;
-    }
-    return true;
+    return LoadDemo(demo, DemoLocationOf(demoPath), error);
 }
 
 namespace {

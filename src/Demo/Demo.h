@@ -89,7 +89,7 @@ private:
     void SampleSpectrum(double t);
     void UpdateProcess(const ProcessEntry& process, double t);
     void DrawScene(const RenderEntry& entry, float localTime);
-    void SetEffectParams(const RenderEntry& entry, const Effect& effect, float localTime);
+    void SetEffectParams(const RenderEntry& entry, Effect& effect, float localTime);
     void Clear(const RenderEntry& entry);
 
     RenderContext& renderContext;

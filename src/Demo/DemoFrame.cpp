@@ -1,45 +1,23 @@
 // Frame execution: Update brings the scene of every active process to its
 // scene time; Render runs the active render entries in table order, each
 // drawing a scene into its target (a render buffer or the screen) or only
-// clearing it.
+// clearing it. Everything a frame needs by name was resolved at load, so a
+// frame allocates nothing.
 #include "Demo/Demo.h"
 
 #include "Demo/Music.h"
 #include "Gfx/DrawList.h"
 #include "Gfx/Effect.h"
+#include "Gfx/FrameState.h"
 #include "Gfx/RenderBuffer.h"
-#include "Render/SceneRenderer.h"
 #include "Render/Scene.h"
+#include "Render/SceneRenderer.h"
 
 namespace {
 
 // Buffer bindings take units 2 and 3, 4 and 5, ...: colour on the even unit,
 // depth on the odd one. Unit 0 belongs to the materials' textures.
 constexpr int kFirstBufferUnit = 2;
-
-void SetUniformInt(GLuint program, const std::string& name, int value)
-{
-    GLint location = glGetUniformLocation(program, name.c_str());
-    if (location != -1)
-        glUniform1i(location, value);
-}
-
-void SetUniformVector(GLuint program, const std::string& name, const Vector4& v)
-{
-    GLint location = glGetUniformLocation(program, name.c_str());
-    if (location >= 0)
-        glUniform4f(location, v.x, v.y, v.z, v.w);
-}
-
-// A clear entry's "flag" component as a bit count: x selects the colour
-// buffer (bit 14), y the depth buffer (bit 8). Out-of-range values select
-// nothing rather than overflow.
-GLbitfield FlagBits(float value, int shift)
-{
-    if (!(value > -65536.0f && value < 65536.0f))
-        return 0;
-    return GLbitfield(int(value)) << shift;
-}
 
 }  // namespace
 
@@ -56,12 +34,9 @@ void Demo::Update(double t)
 void Demo::UpdateProcess(const ProcessEntry& process, double t)
 {
     Aster::SceneData& scene = process.scene->Data();
-    std::map<std::string, Vector4> parameters;
     if ((music || spectrumFromCaller) && scene.renderer)
         scene.renderer->SetGlobalVector("fft", spectrumValue);
-    for (const NamedParam& param : process.params)
-        parameters[param.name] = param.value;
-    scene.Update(parameters, process.camera, process.SceneTime(t), t);
+    scene.Update(process.constants, process.cameraNode, process.SceneTime(t), t);
 }
 
 void Demo::Render(double t)
@@ -73,7 +48,7 @@ void Demo::Render(double t)
         if (entry->target)
             entry->target->BindTarget();
         else
-            glViewport(0, 0, width, height);
+            SetScreenViewport(width, height);
         if (entry->scene)
             DrawScene(*entry, localTime);
         else
@@ -86,7 +61,7 @@ void Demo::Render(double t)
 
 void Demo::DrawScene(const RenderEntry& entry, float localTime)
 {
-    Effect* effect = FindEffect(entry.shader);
+    Effect* effect = entry.effect;
     if (effect) {
         effect->Apply();
         SetEffectParams(entry, *effect, localTime);
@@ -102,41 +77,35 @@ void Demo::DrawScene(const RenderEntry& entry, float localTime)
     drawList.Execute();
 }
 
-// Runs while the effect's program is current.
-void Demo::SetEffectParams(const RenderEntry& entry, const Effect& effect, float localTime)
+// Runs while the effect's program is current. The "time" set here is the
+// entry's own time; the scene update records its scene time as "time" with
+// every mesh too, and that later value is the one the draws see. Scenes
+// drawn under an effect therefore run on scene time, which is what demos
+// made for this player rely on (a test pins it).
+void Demo::SetEffectParams(const RenderEntry& entry, Effect& effect, float localTime)
 {
-    GLuint program = effect.Program();
     int unit = kFirstBufferUnit;
     for (const NamedParam& param : entry.params) {
         if (!param.buffer) {
-            if (program != 0)
-                SetUniformVector(program, param.name, param.value);
+            effect.SetVector(param.name, param.value);
             continue;
         }
-        param.buffer->BindColorTexture(unit);
-        param.buffer->BindDepthTexture(unit + 1);
-        glActiveTexture(GL_TEXTURE0);
-        if (program != 0) {
-            SetUniformInt(program, param.name, unit);
-            SetUniformInt(program, param.name + "_depth", unit + 1);
-        }
+        param.buffer->BindTextures(unit);
+        effect.SetSampler(param.name, unit);
+        effect.SetSampler(param.depthName, unit + 1);
         unit += 2;
     }
-    if (program != 0)
-        SetUniformVector(program, "time", {localTime, localTime, localTime, localTime});
+    effect.SetVector("time", {localTime, localTime, localTime, localTime});
 }
 
 // Constants come in key order, so "color" is set before "flag" clears.
 void Demo::Clear(const RenderEntry& entry)
 {
     for (const NamedParam& param : entry.params) {
-        const Vector4& v = param.value;
         if (param.name == "color")
-            glClearColor(v.x, v.y, v.z, v.w);
-        else if (param.name == "flag") {
-            glDepthMask(GL_TRUE);  // an earlier effect may have left depth writes off, which would block the clear
-            glClear(FlagBits(v.x, 14) | FlagBits(v.y, 8));
-        }
+            SetClearColor(param.value);
+        else if (param.name == "flag")
+            ClearFlaggedBuffers(param.value.x, param.value.y);
     }
 }
 

@@ -34,7 +34,7 @@ std::map<std::string, std::string> ReadPairs(ScriptHost& host, const char* table
 void AppendConstants(const std::map<std::string, std::string>& pairs, std::vector<NamedParam>& params)
 {
     for (const auto& [name, text] : pairs)
-        params.push_back({name, ParseConstant(text), nullptr});
+        params.push_back({name, ParseConstant(text), nullptr, {}});
 }
 
 bool IsOwnMaterials(const std::string& shader)
@@ -123,6 +123,10 @@ void Demo::LoadProcesses(ScriptHost& host)
         if (sceneName.empty())
             continue;
         process->scene = FindScene(sceneName);
+        for (const NamedParam& param : process->params)
+            process->constants[param.name] = param.value;
+        if (process->scene)
+            process->cameraNode = process->scene->Data().FindCamera(process->camera);
         processes.push_back(std::move(process));
     }
 }
@@ -141,7 +145,7 @@ void Demo::LoadRenderEntries(ScriptHost& host)
         if (entry->demoEnd > endTime)
             endTime = entry->demoEnd;
         for (const auto& [name, bufferName] : ReadPairs(host, "Render", i, "tex"))
-            entry->params.push_back({name, Vector4{}, FindBuffer(bufferName)});
+            entry->params.push_back({name, Vector4{}, FindBuffer(bufferName), name + "_depth"});
         AppendConstants(ReadPairs(host, "Render", i, "vec4"), entry->params);
         if (sceneName.empty() || targetName.empty())
             continue;
@@ -151,6 +155,12 @@ void Demo::LoadRenderEntries(ScriptHost& host)
     }
 }
 
+// Effect files load in two places, and fail differently on purpose. Here, a
+// render entry's effect that fails to build is kept with program 0: the
+// entry still applies its render state and draws with no program, as demos
+// made for this player expect. A material's effect that fails is stored as
+// null instead and the material draws with the default effect (see
+// SceneRenderer::LoadEffect). Tests pin both.
 void Demo::LoadEffects()
 {
     for (const auto& entry : renderEntries) {
@@ -165,4 +175,6 @@ void Demo::LoadEffects()
         effect->Load(reinterpret_cast<const char*>(file.data));
         effects[entry->shader] = std::move(effect);
     }
+    for (const auto& entry : renderEntries)
+        entry->effect = FindEffect(entry->shader);
 }

@@ -13,6 +13,7 @@ struct NamedParam {
     std::string name;
     Vector4 value;                  // (0, 0, 0, 0) for a buffer binding
     RenderBuffer* buffer = nullptr;  // not owned; null for a constant
+    std::string depthName;          // a binding's depth sampler, name + "_depth"
 };
 
 // Reads a constant text "x,y,z,w": pieces split at commas with the empty ones

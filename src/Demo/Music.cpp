@@ -95,13 +95,29 @@ void Music::Pull(float* out, int frames)
     clock->OnPull(frames, NowNs());
 }
 
+namespace {
+
+void LogMusicLoad(const std::string& path, bool loaded)
+{
+    if (loaded)
+        LogInfo("Load sound : %s\n", path.c_str());
+    else
+        LogError("Load failed sound : %s\n", path.c_str());
+}
+
+}  // namespace
+
 std::unique_ptr<Music> LoadMusic(const std::string& path)
 {
     auto music = std::make_unique<Music>();
-    if (!music->Open(path)) {
-        LogError("Load failed sound : %s\n", path.c_str());
-        return nullptr;
-    }
-    LogInfo("Load sound : %s\n", path.c_str());
+    const bool loaded = music->Open(path);
+    LogMusicLoad(path, loaded);
+    return loaded ? std::move(music) : nullptr;
+}
+
+std::vector<float> DecodeMusic(const std::string& path)
+{
+    std::vector<float> music;
+    LogMusicLoad(path, DecodeMusicFile(path, music));
     return music;
 }

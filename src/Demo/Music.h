@@ -50,3 +50,6 @@ private:
 // sound : %s" and null when there is no audio output or the file cannot be
 // opened, so the demo runs on the tick clock.
 std::unique_ptr<Music> LoadMusic(const std::string& path);
+// The same file decoded whole, as live play hears it, for offline use
+// (capture), with the same log lines; empty when it cannot be read.
+std::vector<float> DecodeMusic(const std::string& path);

@@ -5,11 +5,15 @@
 
 #include "Demo/DemoParam.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace Aster {
 class Scene;
+namespace SceneGraph {
+class Node;
+}
 }
 
 struct ProcessEntry {
@@ -20,6 +24,10 @@ struct ProcessEntry {
     std::string camera = "Camera";
     Aster::Scene* scene = nullptr;  // not owned; null when no scene has the name
     std::vector<NamedParam> params;  // constants only
+
+    // Resolved at load, so that a frame looks nothing up and allocates nothing.
+    std::map<std::string, Vector4> constants;         // params by name
+    Aster::SceneGraph::Node* cameraNode = nullptr;    // what camera names in scene
 
     // An empty span is never active, so SceneTime never divides by zero.
     bool IsActive(double t) const { return scene && demoStart <= t && t < demoEnd; }

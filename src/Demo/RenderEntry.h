@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class Effect;
 class RenderBuffer;
 
 namespace Aster {
@@ -21,6 +22,7 @@ struct RenderEntry {
     Aster::Scene* scene = nullptr;     // not owned; null: a clear entry
     RenderBuffer* target = nullptr;    // not owned; null: the screen
     std::string shader;                // effect name; "" or "default": own materials
+    Effect* effect = nullptr;          // not owned; the effect shader names, resolved at load
     std::vector<NamedParam> params;    // buffer bindings first, then constants
 
     bool IsActive(double t) const { return demoStart <= t && t < demoEnd; }

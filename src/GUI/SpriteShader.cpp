@@ -1,5 +1,6 @@
 #include "GUI/SpriteShader.h"
 
+#include "Gfx/Uniform.h"
 #include "Platform/Log.h"
 
 #include <cstdlib>
@@ -107,17 +108,17 @@ void SpriteShader::End()
 void SpriteShader::SetMatrix(const char* name, const float matrix[16])
 {
     if (usable)
-        glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, matrix);
+        SetUniformMatrix(program, name, matrix);
 }
 
 void SpriteShader::SetInt(const char* name, int value)
 {
     if (usable)
-        glUniform1i(glGetUniformLocation(program, name), value);
+        SetUniform(program, name, value);
 }
 
 void SpriteShader::SetFloat(const char* name, float value)
 {
     if (usable)
-        glUniform1f(glGetUniformLocation(program, name), value);
+        SetUniform(program, name, value);
 }

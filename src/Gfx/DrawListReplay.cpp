@@ -6,6 +6,7 @@
 #include "Gfx/IndexBuffer.h"
 #include "Gfx/RenderContext.h"
 #include "Gfx/Texture.h"
+#include "Gfx/Uniform.h"
 #include "Gfx/VertexBuffer.h"
 
 void DrawList::Replay(const DrawCommand& command)
@@ -93,11 +94,8 @@ void DrawList::BindTextureNow(const TexturePayload& payload)
     if (texture == currentTexture)
         return;
     context.BindTexture(texture ? texture->Name() : 0);
-    if (const GLuint program = CurrentProgram()) {
-        const GLint location = glGetUniformLocation(program, payload.name);
-        if (location != -1)
-            glUniform1i(location, 0);
-    }
+    if (const GLuint program = CurrentProgram())
+        SetUniform(program, payload.name, 0);
     currentTexture = texture;
 }
 
@@ -127,16 +125,12 @@ void DrawList::DrawElementsNow(const DrawElementsPayload& payload)
 
 void DrawList::SetMatrixNow(const MatrixPayload& payload)
 {
-    // A name the program lacks gives location -1, which GL ignores.
     if (const GLuint program = CurrentProgram())
-        glUniformMatrix4fv(glGetUniformLocation(program, payload.name), 1, GL_FALSE, payload.values);
+        SetUniformMatrix(program, payload.name, payload.values);
 }
 
 void DrawList::SetVectorNow(const VectorPayload& payload)
 {
-    if (const GLuint program = CurrentProgram()) {
-        const GLint location = glGetUniformLocation(program, payload.name);
-        if (location >= 0)
-            glUniform4f(location, payload.values[0], payload.values[1], payload.values[2], payload.values[3]);
-    }
+    if (const GLuint program = CurrentProgram())
+        SetUniform(program, payload.name, payload.values);
 }

@@ -1,7 +1,8 @@
 #include "Gfx/Effect.h"
 
-#include "Resource/ScriptHost.h"
+#include "Gfx/Uniform.h"
 #include "Platform/Log.h"
+#include "Resource/ScriptHost.h"
 
 #include <cstdarg>
 #include <memory>
@@ -189,4 +190,16 @@ bool LookupEnumGlobal(ScriptHost& host, const char* global, GLenum& value, const
         }
     }
     return true;
+}
+
+void Effect::SetVector(const std::string& name, const Vector4& value)
+{
+    if (program != 0)
+        SetUniform(program, name.c_str(), value);
+}
+
+void Effect::SetSampler(const std::string& name, int unit)
+{
+    if (program != 0)
+        SetUniform(program, name.c_str(), unit);
 }

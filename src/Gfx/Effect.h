@@ -5,11 +5,13 @@
 // long as the context.
 #pragma once
 
+#include "Core/Matrix4.h"
 #include "Gfx/GLExtensions.h"
 #include "Gfx/Shader.h"
 #include "Platform/Log.h"
 
 #include <cstdint>
+#include <string>
 
 class RenderContext;
 class ScriptHost;
@@ -35,6 +37,11 @@ public:
     // leaves the render state as Apply set it. One pair per pass; no nesting.
     void Apply();
     void Restore();
+
+    // Uniform values for the draws of this pass, stored in the program;
+    // between Apply and Restore. Nothing happens without a program.
+    void SetVector(const std::string& name, const Vector4& value);
+    void SetSampler(const std::string& name, int unit);
 
     GLuint Program() const { return program; }  // 0 until Link created one
     int32_t Priority() const { return priority; }

@@ -49,9 +49,9 @@ bool LoadGLExtensions()
         return false;
     ASTER_GL_MULTITEXTURE_ENTRY_POINTS(ASTER_GL_RESOLVE)
 
-    // Pbuffers themselves belong to the platform layer; the test still gates
-    // everything after it.
-    if (!HasGLExtension("GL_ARB_texture_non_power_of_two") || !HasGLExtension("WGL_ARB_pbuffer"))
+    // Pbuffers themselves belong to the platform layer; whether it has them
+    // still gates everything after this.
+    if (!HasGLExtension("GL_ARB_texture_non_power_of_two") || !GetPlatformCapabilities().offscreenSurfaces)
         return false;
 
     if (!HasGLExtension("GL_EXT_framebuffer_object"))

@@ -1,5 +1,7 @@
 #include "Gfx/RenderBuffer.h"
 
+#include "Gfx/GLExtensions.h"
+
 #include <utility>
 
 RenderBuffer::RenderBuffer(RenderContext& context, std::string name, const std::string& colorFormat,
@@ -9,4 +11,12 @@ RenderBuffer::RenderBuffer(RenderContext& context, std::string name, const std::
                                                       DepthFormatNamed(depthFormat)))
 {
     frameBuffer->CreateFrameBuffer();  // failures are reported when the target is bound
+}
+
+void RenderBuffer::BindTextures(int unit)
+{
+    frameBuffer->BindColorTexture(unit);
+    frameBuffer->BindDepthTexture(unit + 1);
+    if (RequireGLEntryPoints(GLFeature::Multitexture, "RenderBuffer"))
+        glActiveTexture(GL_TEXTURE0);
 }

@@ -24,6 +24,9 @@ public:
     void BindTarget() { frameBuffer->BindTarget(); }
     void BindColorTexture(int unit) { frameBuffer->BindColorTexture(unit); }
     void BindDepthTexture(int unit) { frameBuffer->BindDepthTexture(unit); }
+    // Colour on `unit`, depth on `unit + 1`, then unit 0 active again for
+    // the materials' textures.
+    void BindTextures(int unit);
 
     // Frame execution restores the previous target through UnbindTarget.
     FrameBufferObject& FrameBuffer() { return *frameBuffer; }

@@ -111,8 +111,8 @@ bool CoreWindow::CreateContext()
     else if (SDL_GL_MakeCurrent(window, context) != 0)
         failure = "Can't Activate The GL Rendering Context.";
     if (!failure) {
-        // GLX 1.3 and EGL both offer pbuffers; name that as WGL would.
-        SetGLProcResolver(ResolveSdl, "WGL_ARB_pbuffer");
+        // GLX 1.3 and EGL both offer pbuffers.
+        SetGLProcResolver(ResolveSdl, "", PlatformCapabilities{.offscreenSurfaces = true});
         return true;
     }
     LogError("SDL: %s", SDL_GetError());

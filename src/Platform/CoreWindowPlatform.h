@@ -11,23 +11,24 @@ class CoreWindowPlatform {
 public:
     virtual ~CoreWindowPlatform() = default;
 
-    virtual void OnMouseLeftDown(int x, int y) = 0;
-    virtual void OnMouseLeftUp(int x, int y) = 0;
-    virtual void OnMouseRightDown(int x, int y) = 0;
-    virtual void OnMouseRightUp(int x, int y) = 0;
-    virtual void OnMouseMiddleDown(int x, int y) = 0;
-    virtual void OnMouseMiddleUp(int x, int y) = 0;
-    virtual void OnMouseMove(int x, int y) = 0;
-    virtual void OnReserved0(int, int, int) = 0;  // reserved hooks: never invoked
-    virtual void OnReserved1(int) = 0;
-    virtual void OnReserved2(int, int, int) = 0;
-    virtual void OnReserved3(int) = 0;
-    virtual void OnKeyDown(int key) = 0;  // key: Win32 virtual-key code
-    virtual void OnKeyUp(int key) = 0;
-    virtual void OnResize(int width, int height) = 0;
-    virtual void OnReserved4() = 0;
-    virtual void OnIdle() = 0;
-    virtual void OnDraw() = 0;
+    // Input and paint hooks; a backend or window overrides those it needs.
+    virtual void OnMouseLeftDown(int /*x*/, int /*y*/) {}
+    virtual void OnMouseLeftUp(int /*x*/, int /*y*/) {}
+    virtual void OnMouseRightDown(int /*x*/, int /*y*/) {}
+    virtual void OnMouseRightUp(int /*x*/, int /*y*/) {}
+    virtual void OnMouseMiddleDown(int /*x*/, int /*y*/) {}
+    virtual void OnMouseMiddleUp(int /*x*/, int /*y*/) {}
+    virtual void OnMouseMove(int /*x*/, int /*y*/) {}
+    virtual void OnReserved0(int, int, int) {}  // reserved hooks: never invoked
+    virtual void OnReserved1(int) {}
+    virtual void OnReserved2(int, int, int) {}
+    virtual void OnReserved3(int) {}
+    virtual void OnKeyDown(int /*key*/) {}  // key: Win32 virtual-key code
+    virtual void OnKeyUp(int /*key*/) {}
+    virtual void OnResize(int /*width*/, int /*height*/) {}
+    virtual void OnReserved4() {}
+    virtual void OnIdle() {}
+    virtual void OnDraw() {}
 
     virtual void MakeCurrent() = 0;
     virtual void Activate(bool activate) = 0;

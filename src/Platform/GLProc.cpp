@@ -3,12 +3,15 @@
 namespace {
 GLProcResolver currentResolver = nullptr;
 const char* currentExtensions = "";
+PlatformCapabilities currentCapabilities;
 }  // namespace
 
-void SetGLProcResolver(GLProcResolver resolver, const char* platformExtensions)
+void SetGLProcResolver(GLProcResolver resolver, const char* platformExtensions,
+                       const PlatformCapabilities& capabilities)
 {
     currentResolver = resolver;
     currentExtensions = platformExtensions ? platformExtensions : "";
+    currentCapabilities = capabilities;
 }
 
 void* GetGLProcAddress(const char* name)
@@ -19,4 +22,9 @@ void* GetGLProcAddress(const char* name)
 const char* GetPlatformExtensions()
 {
     return currentExtensions;
+}
+
+const PlatformCapabilities& GetPlatformCapabilities()
+{
+    return currentCapabilities;
 }

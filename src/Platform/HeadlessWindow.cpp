@@ -69,8 +69,8 @@ HeadlessWindow::HeadlessWindow(int w, int h) : width(w), height(h)
     }
     context = ctx;
     const char* eglExtensions = eglQueryString(dpy, EGL_EXTENSIONS);
-    platformExtensions = std::string(eglExtensions ? eglExtensions : "") + " WGL_ARB_pbuffer";
-    SetGLProcResolver(ResolveEgl, platformExtensions.c_str());
+    platformExtensions = eglExtensions ? eglExtensions : "";
+    SetGLProcResolver(ResolveEgl, platformExtensions.c_str(), PlatformCapabilities{.offscreenSurfaces = true});
     glViewport(0, 0, width, height);
     glLoadIdentity();
 }
@@ -84,7 +84,7 @@ HeadlessWindow::~HeadlessWindow()
         eglDestroyContext(display, context);
     if (surface)
         eglDestroySurface(display, surface);
-    SetGLProcResolver(nullptr, "");
+    SetGLProcResolver(nullptr, "", {});
 }
 
 void HeadlessWindow::MakeCurrent()

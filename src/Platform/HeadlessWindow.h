@@ -13,24 +13,6 @@ public:
 
     bool IsValid() const { return context != nullptr; }
 
-    void OnMouseLeftDown(int, int) override {}
-    void OnMouseLeftUp(int, int) override {}
-    void OnMouseRightDown(int, int) override {}
-    void OnMouseRightUp(int, int) override {}
-    void OnMouseMiddleDown(int, int) override {}
-    void OnMouseMiddleUp(int, int) override {}
-    void OnMouseMove(int, int) override {}
-    void OnReserved0(int, int, int) override {}
-    void OnReserved1(int) override {}
-    void OnReserved2(int, int, int) override {}
-    void OnReserved3(int) override {}
-    void OnKeyDown(int) override {}
-    void OnKeyUp(int) override {}
-    void OnResize(int, int) override {}
-    void OnReserved4() override {}
-    void OnIdle() override {}
-    void OnDraw() override {}
-
     void MakeCurrent() override;
     void Activate(bool) override {}
     void Present() override;

@@ -33,6 +33,13 @@ struct SceneData {
     // parameters to the renderer, which then prepares what changed.
     void Update(const std::map<std::string, Vector4>& parameters, const std::string& cameraName, double sceneTime,
                 double demoTime);
+    // The same through a camera node found once with FindCamera, for frame
+    // loops that must not search the tree every frame.
+    void Update(const std::map<std::string, Vector4>& parameters, SceneGraph::Node* cameraNode, double sceneTime,
+                double demoTime);
+    // The node a camera name means: "Camera" is the default camera; any other
+    // name is looked up, and the default camera stands when nothing has it.
+    SceneGraph::Node* FindCamera(const std::string& cameraName) const;
 
     std::string name;
     std::string path;

@@ -157,7 +157,9 @@ void SceneRenderer::LoadTexture(const std::string& fileName)
 }
 
 // A missing file stores nothing (the archive read has said so); a file that
-// does not load is stored as the default effect, so it is tried only once.
+// does not load is stored as null, which FindEffect turns into the default
+// effect, so it is tried only once. This differs on purpose from a render
+// entry's effect, which is kept even when broken (see Demo::LoadEffects).
 void SceneRenderer::LoadEffect(const std::string& materialName, const std::string& effectName)
 {
     const ResourceFile file(basePath + effectName + ".fx");

@@ -15,16 +15,6 @@ using SceneGraph::NodeType;
 
 constexpr float kDefaultFov = 60.0f;
 
-// "Camera" is the default camera found at load; any other name is looked
-// up, and the default camera stands when nothing has that name.
-Node* ChooseCamera(Node* root, Node* defaultCamera, const std::string& cameraName)
-{
-    if (cameraName == "Camera")
-        return defaultCamera;
-    Node* named = SceneGraph::FindByName(root, cameraName);
-    return named ? named : defaultCamera;
-}
-
 // A camera Transform's first Camera child gives the field of view, scaled
 // to the vertical by the viewport; any other camera node keeps the default.
 float FovOf(const Node& camera, int width, int height)
@@ -48,15 +38,29 @@ Vector4 Splat(double value)
 
 }  // namespace
 
+Node* SceneData::FindCamera(const std::string& cameraName) const
+{
+    if (cameraName == "Camera")
+        return camera;
+    Node* named = SceneGraph::FindByName(root, cameraName);
+    return named ? named : camera;
+}
+
 void SceneData::Update(const std::map<std::string, Vector4>& parameters, const std::string& cameraName,
                        double sceneTime, double demoTime)
+{
+    Update(parameters, FindCamera(cameraName), sceneTime, demoTime);
+}
+
+void SceneData::Update(const std::map<std::string, Vector4>& parameters, Node* cameraNode, double sceneTime,
+                       double demoTime)
 {
     if (animation)
         Animate(*animation, sceneTime, root);
 
     float fov = kDefaultFov;
     Matrix4 view;
-    if (Node* cam = ChooseCamera(root, camera, cameraName)) {
+    if (Node* cam = cameraNode) {
         // The camera looks along its local -Z with its local +Y up.
         Matrix4 world;
         SceneGraph::AccumulateWorld(cam, world);

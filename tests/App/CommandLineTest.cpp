@@ -1,6 +1,6 @@
 // Option parsing, and the player binary's answers to bad options.
 #include "App/CommandLine.h"
-#include "App/DemoStart.h"
+#include "Demo/DemoStart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "Gfx/GLExtensions.h"
 #include "Gfx/RenderContext.h"
+#include "Platform/GLProc.h"
 
 #include "HeadlessGL.h"
 
@@ -35,7 +36,7 @@ TEST(GLExtensions, AllGroupsResolveOnHeadlessContext)
 {
     RequireHeadlessGL();
     EXPECT_TRUE(HasGLExtension("GL_ARB_multitexture"));
-    EXPECT_TRUE(HasGLExtension("WGL_ARB_pbuffer"));  // from the platform's string
+    EXPECT_TRUE(GetPlatformCapabilities().offscreenSurfaces);  // from the platform layer
     EXPECT_FALSE(HasGLExtension("GL_ARB_multi"));
     ASSERT_TRUE(LoadGLExtensions());
 

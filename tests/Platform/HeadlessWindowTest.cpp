@@ -48,7 +48,7 @@ TEST(HeadlessWindow, GivesACompatibilityContextWithDepthAndStencil)
     EXPECT_EQ(depth, 24);
     EXPECT_EQ(stencil, 8);
     EXPECT_NE(GetGLProcAddress("glUseProgram"), nullptr);
-    EXPECT_NE(strstr(GetPlatformExtensions(), "WGL_ARB_pbuffer"), nullptr);
+    EXPECT_TRUE(GetPlatformCapabilities().offscreenSurfaces);
 }
 
 // Presenting waits for the frame, as a window's swap does; otherwise a loop

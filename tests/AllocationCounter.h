@@ -1,6 +1,6 @@
-// Counts every heap allocation of the benchmark program by replacing the
-// global operator new, so a benchmark can show that its frames after the
-// first allocate nothing. Include it in exactly one file per program.
+// Counts every heap allocation of a test or benchmark program by replacing
+// the global operator new, so it can show that frames after the first
+// allocate nothing. Include it in exactly one file per program.
 #pragma once
 
 #include <atomic>

@@ -1,0 +1,25 @@
+// The demo start shared by live play, capture and the soak tool: where a
+// demo is found, and its load. The launcher plays demo.qdb from the
+// executable's folder; --demo names any archive, and its folder takes the
+// executable's place (the music file is read from there).
+#pragma once
+
+#include <string>
+
+class Demo;
+
+struct DemoLocation {
+    std::string folder;                // empty: the executable's folder
+    std::string archive = "demo.qdb";  // relative to folder
+};
+
+// The location of the archive file at path (absolute or relative to the
+// current directory).
+DemoLocation DemoLocationOf(const std::string& path);
+
+// Makes location.folder the working directory (a folder that cannot be
+// entered is ignored: the archive and the music are then looked up where we
+// are), opens the archive and runs its demo.lua into demo. False, with error
+// set to one line for the user, when the archive cannot be opened or holds
+// no demo.lua; the demo then holds whatever could be loaded.
+bool LoadDemo(Demo& demo, const DemoLocation& location, std::string& error);
