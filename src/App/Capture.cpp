@@ -70,8 +70,12 @@ std::vector<float> DecodeCaptureMusic(const Demo& demo)
 }
 
 // The demo time is rounded to single precision as the live clock reading is.
+// As in live play, where the clock is the music's play position, the time
+// stops at the music's end: later frames repeat that instant.
 void RenderCaptureFrame(Demo& demo, double t, const std::vector<float>& music, Spectrum& spectrum)
 {
+    if (!music.empty())
+        t = std::min(t, double(music.size() / kMusicChannels) / kMusicRate);
     const double frameTime = float(t);
     if (!music.empty())
         demo.SetSpectrum(SpectrumValue(spectrum.Analyse(music, MusicFrameAt(frameTime))));

@@ -34,7 +34,8 @@ bool LoadCaptureDemo(Demo& demo, const std::string& demoPath, std::string& error
 // none or it cannot be read (the demo then runs without a spectrum, as live).
 std::vector<float> DecodeCaptureMusic(const Demo& demo);
 // Draws the frame at demo time t into the current framebuffer as the
-// window's frame loop draws it, with the spectrum of music heard at t.
+// window's frame loop draws it, with the spectrum of music heard at t; past
+// the music's end, the frame at its end.
 void RenderCaptureFrame(Demo& demo, double t, const std::vector<float>& music, Spectrum& spectrum);
 // GL's RGBA rows, bottom row first, to packed RGB rows, top row first.
 void ToTopDownRgb(const uint8_t* rgba, int width, int height, uint8_t* rgb);

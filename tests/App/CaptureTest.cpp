@@ -121,6 +121,23 @@ TEST_F(CaptureTest, FramesShowTheDemoAtFixedStepsWithTheMusicsSpectrum)
     }
 }
 
+// Live play's clock is the music's position, which stops at its end; the
+// capture's frames hold that instant too, up to the capture's last frame.
+TEST_F(CaptureTest, TimeStopsAtTheEndOfShorterMusicAsInLivePlay)
+{
+    ASSERT_TRUE(WriteToneFile(folder / "tone.wav", 1.0));
+    std::string frames = folder / "frames";
+    CaptureRun run = Capture(frames, "--fps 4 --size 16x16");
+    ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
+    std::vector<std::string> names = Listing(frames);
+    ASSERT_EQ(names.size(), 8u);  // the demo's end time, 2 s
+    for (int n = 0; n < 8; ++n) {
+        SCOPED_TRACE(n);
+        const double time = std::min(n / 4.0, 1.0);
+        EXPECT_NEAR(PixelFromTop(ReadPng(frames + "/" + names[size_t(n)]), 8, 0)[0], time / 2 * 255, 1.5);
+    }
+}
+
 TEST_F(CaptureTest, SpanStartsAtFromAndTheSameCommandGivesTheSameBytes)
 {
     for (const char* name : {"a", "b"}) {
