@@ -9,11 +9,15 @@
 //   DemoLoad    - the same start without WarmUp's draws (the archive, the
 //                 script, scenes, effects and every texture);
 //   DecodeLimit - reading the archive file and decoding every PNG and JPEG in
-//                 it with bare libpng / TurboJPEG: what a start cannot beat.
+//                 it with bare libpng / TurboJPEG: what a start cannot beat;
+//   StartAgainstDecode - DemoStart/0 and DecodeLimit interleaved, with the
+//                 ratio of their medians in whole-process CPU.
 // Fixed iteration counts: each timed part sits between untimed ones that take
 // far longer (a whole frame on llvmpipe), so a minimum time would run for ages.
 // Frames step at 60 per second through the demo and wrap at its end. CPU
-// time is the main thread's, so Mesa's rasteriser threads are not in it.
+// time of DemoUpdate and DemoRender is the main thread's (the engine's own
+// work); the start benchmarks count the whole process, Mesa's rasteriser
+// threads included.
 // allocs/frame counts our heap allocations (operator new) in the timed part.
 // The archive is ASTER_DEMO, or demo.qdb in the build folder (built with the
 // sample demo's assets); its folder is the working directory, as in the player.
@@ -31,9 +35,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -239,7 +245,7 @@ void DemoStart(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(DemoStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(DemoStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 
 // The start without WarmUp's draws: the archive, the script and its scenes
 // and effects, and WarmUp's update of every render entry's start time (which
@@ -259,7 +265,7 @@ void DemoLoad(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(DemoLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(DemoLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 
 std::vector<uint8_t> ReadFile(const std::string& path)
 {
@@ -290,33 +296,86 @@ bool BareDecodeJpeg(tjhandle turbo, const uint8_t* bytes, size_t size, std::vect
     return tjDecompress2(turbo, bytes, size, pixels.data(), width, 0, height, TJPF_BGRA, TJFLAG_BOTTOMUP) == 0;
 }
 
+// Reads the archive file and decodes every PNG and JPEG in it; the count.
+int64_t DecodeArchiveImages(const std::string& path, tjhandle turbo, std::vector<uint8_t>& pixels)
+{
+    std::vector<uint8_t> file = ReadFile(path);
+    DemoArchive archive;
+    QuietStdout quiet;
+    archive.LoadBytes(std::move(file), path);
+    int64_t images = 0;
+    for (const ArchiveEntry& entry : archive.Entries()) {
+        static const uint8_t kPng[4] = {0x89, 'P', 'N', 'G'};
+        if (entry.size >= 4 && memcmp(entry.data, kPng, 4) == 0)
+            images += BareDecodePng(entry.data, entry.size, pixels);
+        else if (entry.size >= 2 && entry.data[0] == 0xFF && entry.data[1] == 0xD8)
+            images += BareDecodeJpeg(turbo, entry.data, entry.size, pixels);
+    }
+    benchmark::DoNotOptimize(pixels.data());
+    return images;
+}
+
 void DecodeLimit(benchmark::State& state)
 {
     if (!HaveSampleDemo(state))
         return;
-    const std::string path = DemoPath();
     tjhandle turbo = tjInitDecompress();
     std::vector<uint8_t> pixels;
     int64_t images = 0;
-    for (auto _ : state) {
-        std::vector<uint8_t> file = ReadFile(path);
-        DemoArchive archive;
-        QuietStdout quiet;
-        archive.LoadBytes(std::move(file), path);
-        images = 0;
-        for (const ArchiveEntry& entry : archive.Entries()) {
-            static const uint8_t kPng[4] = {0x89, 'P', 'N', 'G'};
-            if (entry.size >= 4 && memcmp(entry.data, kPng, 4) == 0)
-                images += BareDecodePng(entry.data, entry.size, pixels);
-            else if (entry.size >= 2 && entry.data[0] == 0xFF && entry.data[1] == 0xD8)
-                images += BareDecodeJpeg(turbo, entry.data, entry.size, pixels);
-        }
-        benchmark::DoNotOptimize(pixels.data());
-    }
+    for (auto _ : state)
+        images = DecodeArchiveImages(DemoPath(), turbo, pixels);
     tjDestroy(turbo);
     state.counters["images"] = double(images);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(DecodeLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(DecodeLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
+
+double ProcessSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The start's goal, measured in one run: whole-process CPU (every thread,
+// Mesa's rasteriser threads included) from opening the archive to the first
+// finished frame, against the bare decode of the same archive's images, in
+// interleaved repetitions; start_vs_decode is the ratio of their medians.
+void StartAgainstDecode(benchmark::State& state)
+{
+    if (!HaveSampleDemo(state))
+        return;
+    tjhandle turbo = tjInitDecompress();
+    std::vector<uint8_t> pixels;
+    std::vector<double> starts, decodes;
+    for (auto _ : state) {
+        double before = ProcessSeconds();
+        DecodeArchiveImages(DemoPath(), turbo, pixels);
+        decodes.push_back(ProcessSeconds() - before);
+
+        before = ProcessSeconds();
+        std::unique_ptr<Demo> demo;
+        {
+            QuietStdout quiet;
+            demo = StartDemo(DemoPath(), NoMusicFolder());
+            demo->Update(0);
+            demo->Render(0);
+            glFinish();
+        }
+        starts.push_back(ProcessSeconds() - before);
+        DropStart(state, demo);
+    }
+    tjDestroy(turbo);
+    state.counters["start_ms"] = Median(starts) * 1000;
+    state.counters["decode_ms"] = Median(decodes) * 1000;
+    state.counters["start_vs_decode"] = Median(starts) / Median(decodes);
+}
+BENCHMARK(StartAgainstDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

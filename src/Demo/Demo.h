@@ -55,7 +55,8 @@ public:
     double GetTime();
 
     void Resize(int w, int h);
-    // Draws every render entry once at its start time, before the clock runs.
+    // Draws every render entry once at its start time (into one pixel), then
+    // the frame at 0, before the clock runs.
     void WarmUp();
     void Update(double t);
     void Render(double t);

@@ -119,12 +119,18 @@ void Demo::Resize(int w, int h)
     }
 }
 
+// Each entry once at its start time, into one pixel: programs link, textures
+// upload and targets get their storage before the clock runs, without
+// rasterising a frame per entry. The frame at 0 is then drawn whole, as the
+// first frame of play would draw it.
 void Demo::WarmUp()
 {
+    BeginOnePixelClip();
     for (const auto& entry : renderEntries) {
         Update(entry->demoStart);
         Render(entry->demoStart);
     }
+    EndOnePixelClip();
     Update(0);
     Render(0);
 }

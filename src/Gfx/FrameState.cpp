@@ -43,3 +43,14 @@ void ClearFlaggedBuffers(float colorFlag, float depthFlag)
     glDepthMask(GL_TRUE);
     glClear(FlagBits(colorFlag, 14) | FlagBits(depthFlag, 8));
 }
+
+void BeginOnePixelClip()
+{
+    glScissor(0, 0, 1, 1);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void EndOnePixelClip()
+{
+    glDisable(GL_SCISSOR_TEST);
+}

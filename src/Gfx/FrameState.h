@@ -21,3 +21,9 @@ void SetScreenViewport(int width, int height);
 // earlier effect may have left them off, which would block the clear.
 void SetClearColor(const Vector4& color);
 void ClearFlaggedBuffers(float colorFlag, float depthFlag);
+
+// While on, every draw and clear touches one pixel only: the demo's warm-up
+// still makes the driver compile, upload and allocate everything, without
+// rasterising whole frames (on a software renderer that is most of a start).
+void BeginOnePixelClip();
+void EndOnePixelClip();

@@ -30,10 +30,10 @@ void FillBuffer(RenderBuffer& buffer)
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
-Rgba BufferPixel(RenderBuffer& buffer)
+Rgba BufferPixel(RenderBuffer& buffer, int x = 1, int y = 1)
 {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, buffer.FrameBuffer().Name());
-    std::vector<uint8_t> p = ReadPixelRGBA(1, 1);
+    std::vector<uint8_t> p = ReadPixelRGBA(x, y);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     return {p[0], p[1], p[2], p[3]};
 }
@@ -263,6 +263,24 @@ TEST_F(DemoTest, WarmUpDrawsEveryEntryAtItsStart)
     FillBuffer(*demo->FindBuffer("buf"));
     FillBuffer(*demo->FindBuffer("other"));
     demo->WarmUp();
-    EXPECT_EQ(BufferPixel(*demo->FindBuffer("buf")).r, 255);
-    EXPECT_EQ(BufferPixel(*demo->FindBuffer("other")).b, 255);
+    // Each entry draws once, at its start time, into the first pixel only:
+    // enough for the driver to have built and uploaded what it needs.
+    EXPECT_EQ(BufferPixel(*demo->FindBuffer("buf"), 0, 0).r, 255);
+    EXPECT_EQ(BufferPixel(*demo->FindBuffer("other"), 0, 0).b, 255);
+    EXPECT_EQ(BufferPixel(*demo->FindBuffer("buf"), 1, 1).r, 0) << "the rest is not rasterised";
+}
+
+// The frame at 0 that ends the warm-up is drawn whole, with the scissor off
+// again, so the first frame of play starts from the same state as before.
+TEST_F(DemoTest, WarmUpEndsWithAWholeFrameAtZeroAndTheClipOff)
+{
+    auto demo = Load(std::string(kBufferDeclarations) + R"(
+        Render = {{src='clear', target={'buf'}, demotime={0, 5}, vec4={color='1,0,1,1', flag='1,0,0,0'}}}
+    )");
+    FillBuffer(*demo->FindBuffer("buf"));
+    demo->WarmUp();
+    const Rgba p = BufferPixel(*demo->FindBuffer("buf"), 1, 1);
+    EXPECT_EQ(p.r, 255);
+    EXPECT_EQ(p.b, 255);
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
 }
