@@ -86,6 +86,11 @@ private:
     void LoadRenderEntries(ScriptHost& host);
     void LoadEffects();
     void OpenMusic(ScriptHost& host);
+    void ReportProcessNames(int index, const std::string& sceneName, const ProcessEntry& process) const;
+    // targetName "": the entry has no target table.
+    void ReportRenderNames(int index, const std::string& sceneName, const std::string& targetName,
+                           const RenderEntry& entry) const;
+    bool IsAnimated(const Aster::Scene* scene) const;
 
     void SampleSpectrum(double t);
     void UpdateProcess(const ProcessEntry& process, double t);

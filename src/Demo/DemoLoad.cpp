@@ -3,12 +3,13 @@
 // the demo's records and GPU objects.
 #include "Demo/Demo.h"
 
-#include "Resource/ScriptHost.h"
-#include "Resource/DemoArchive.h"
+#include "Core/NameHint.h"
 #include "Gfx/Effect.h"
 #include "Gfx/RenderBuffer.h"
 #include "Platform/Log.h"
 #include "Render/Scene.h"
+#include "Resource/DemoArchive.h"
+#include "Resource/ScriptHost.h"
 
 namespace {
 
@@ -40,6 +41,38 @@ void AppendConstants(const std::map<std::string, std::string>& pairs, std::vecto
 bool IsOwnMaterials(const std::string& shader)
 {
     return shader.empty() || shader == "default";
+}
+
+template <class Map>
+std::vector<std::string> KeysOf(const Map& map)
+{
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : map)
+        keys.push_back(key);
+    return keys;
+}
+
+std::vector<std::string> ArchiveNames()
+{
+    std::vector<std::string> names;
+    if (const DemoArchive* archive = CurrentDemoArchive())
+        for (const ArchiveEntry& entry : archive->Entries())
+            names.emplace_back(entry.name);
+    return names;
+}
+
+bool InArchive(const std::string& name)
+{
+    const DemoArchive* archive = CurrentDemoArchive();
+    return archive && archive->Find(name);
+}
+
+bool HasParam(const std::vector<NamedParam>& params, const char* name)
+{
+    for (const NamedParam& param : params)
+        if (param.name == name)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -102,6 +135,9 @@ void Demo::LoadScenes(ScriptHost& host)
         std::string path = host.EvalString("return Scene[%d].path", i);
         if (name.empty() || path.empty())
             continue;
+        if (!InArchive(baseDir + path))
+            LogWarning("Scene[%d] '%s': the archive holds no file '%s'%s", i, name.c_str(), (baseDir + path).c_str(),
+                       DidYouMean(baseDir + path, ArchiveNames()).c_str());
         scenes[name] = std::make_unique<Aster::Scene>(renderContext, name, baseDir + path);
     }
 }
@@ -127,6 +163,7 @@ void Demo::LoadProcesses(ScriptHost& host)
             process->constants[param.name] = param.value;
         if (process->scene)
             process->cameraNode = process->scene->Data().FindCamera(process->camera);
+        ReportProcessNames(i, sceneName, *process);
         processes.push_back(std::move(process));
     }
 }
@@ -144,13 +181,24 @@ void Demo::LoadRenderEntries(ScriptHost& host)
         // Dropped entries count too; a NaN end never wins.
         if (entry->demoEnd > endTime)
             endTime = entry->demoEnd;
-        for (const auto& [name, bufferName] : ReadPairs(host, "Render", i, "tex"))
-            entry->params.push_back({name, Vector4{}, FindBuffer(bufferName), name + "_depth"});
+        for (const auto& [name, bufferName] : ReadPairs(host, "Render", i, "tex")) {
+            RenderBuffer* buffer = FindBuffer(bufferName);
+            if (!buffer)
+                LogWarning("Render[%d]: tex %s = '%s' names no buffer%s: the sampler reads nothing", i, name.c_str(),
+                           bufferName.c_str(), DidYouMean(bufferName, KeysOf(buffers)).c_str());
+            entry->params.push_back({name, Vector4{}, buffer, name + "_depth"});
+        }
         AppendConstants(ReadPairs(host, "Render", i, "vec4"), entry->params);
-        if (sceneName.empty() || targetName.empty())
+        if (sceneName.empty() || targetName.empty()) {
+            LogWarning("Render[%d] has no %s: the entry is skipped", i, sceneName.empty() ? "src" : "target");
             continue;
+        }
         entry->scene = FindScene(sceneName);
         entry->target = FindBuffer(targetName);
+        // Without a target table, reading target[1] fails, and the entry, as
+        // always, draws onto the screen.
+        const bool targetGiven = host.CountEntries("Render[" + std::to_string(i) + "].target") > 0;
+        ReportRenderNames(i, sceneName, targetGiven ? targetName : "", *entry);
         renderEntries.push_back(std::move(entry));
     }
 }
@@ -168,13 +216,61 @@ void Demo::LoadEffects()
             continue;
         // A missing file leaves the name unmapped, so the next entry that
         // names it tries (and reports) again.
-        ResourceFile file(baseDir + entry->shader + ".fx");
-        if (!file.ok)
+        const std::string fileName = baseDir + entry->shader + ".fx";
+        ResourceFile file(fileName);
+        if (!file.ok) {
+            LogWarning("effect '%s': the archive holds no file '%s'%s; the entries naming it draw with their "
+                       "own materials", entry->shader.c_str(), fileName.c_str(),
+                       DidYouMean(fileName, ArchiveNames()).c_str());
             continue;
+        }
         auto effect = std::make_unique<Effect>(renderContext);
         effect->Load(reinterpret_cast<const char*>(file.data));
         effects[entry->shader] = std::move(effect);
     }
     for (const auto& entry : renderEntries)
         entry->effect = FindEffect(entry->shader);
+}
+
+// The names of the script that point at nothing are reported once, at load,
+// with the entry they are in; what the entry then does is unchanged.
+void Demo::ReportProcessNames(int index, const std::string& sceneName, const ProcessEntry& process) const
+{
+    if (!process.scene) {
+        LogWarning("Process[%d]: no scene named '%s'%s: the entry animates nothing", index, sceneName.c_str(),
+                   DidYouMean(sceneName, KeysOf(scenes)).c_str());
+        return;
+    }
+    Aster::SceneData& scene = process.scene->Data();
+    if (process.camera != "Camera" && scene.root && !Aster::SceneGraph::FindByName(scene.root, process.camera))
+        LogWarning("Process[%d]: scene '%s' has no node named '%s'%s: it is seen through its default camera", index,
+                   sceneName.c_str(), process.camera.c_str(),
+                   DidYouMean(process.camera, Aster::SceneGraph::NodeNames(scene.root)).c_str());
+}
+
+void Demo::ReportRenderNames(int index, const std::string& sceneName, const std::string& targetName,
+                             const RenderEntry& entry) const
+{
+    const std::string sceneHint = DidYouMean(sceneName, KeysOf(scenes));
+    // An entry whose src names no scene clears its target; without a clear
+    // flag, or so close to a scene's name, it is most likely a typing error.
+    if (!entry.scene && (!HasParam(entry.params, "flag") || !sceneHint.empty()))
+        LogWarning("Render[%d]: no scene named '%s'%s: the entry draws nothing", index, sceneName.c_str(),
+                   sceneHint.c_str());
+    if (entry.scene && !IsAnimated(entry.scene))
+        LogWarning("Render[%d]: scene '%s' is drawn but no Process entry updates it, so it has no camera, "
+                   "projection or animation", index, sceneName.c_str());
+    if (targetName.empty())
+        LogWarning("Render[%d] has no target: the entry draws onto the screen", index);
+    else if (!entry.target && targetName != "screen")
+        LogWarning("Render[%d]: no buffer named '%s'%s: the entry draws onto the screen", index, targetName.c_str(),
+                   DidYouMean(targetName, KeysOf(buffers)).c_str());
+}
+
+bool Demo::IsAnimated(const Aster::Scene* scene) const
+{
+    for (const auto& process : processes)
+        if (process->scene == scene)
+            return true;
+    return false;
 }

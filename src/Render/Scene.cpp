@@ -63,7 +63,7 @@ SceneData::SceneData(RenderContext& context, const std::string& sceneName, const
 
     camera = SceneGraph::FindByName(root, "Camera");
     if (!camera)
-        LogWarning("can't find Camera node.");
+        LogWarning("can't find Camera node. [%s]", path.c_str());
 
     const std::string animationPath = AnimationPathOf(path);
     animation = ReadAnimationSet(ResourceFile(animationPath));

@@ -80,6 +80,16 @@ Node* FindByName(Node* node, const std::string& name)
     return FindFirst(node, [&](const Node& n) { return n.name == name; });
 }
 
+std::vector<std::string> NodeNames(Node* node)
+{
+    std::vector<std::string> names;
+    FindFirst(node, [&](const Node& n) {
+        names.push_back(n.name);
+        return false;
+    });
+    return names;
+}
+
 Node* FindByTypeAndName(Node* node, NodeType type, const std::string& name)
 {
     return FindFirst(node, [&](const Node& n) { return n.type == type && n.name == name; });

@@ -189,6 +189,9 @@ struct NodeTree {
 // exactly, of any type. Null for a null node or when nothing matches.
 Node* FindByName(Node* node, const std::string& name);
 
+// The names of node and everything below it, depth-first.
+std::vector<std::string> NodeNames(Node* node);
+
 // As FindByName, but the type has to match too.
 Node* FindByTypeAndName(Node* node, NodeType type, const std::string& name);
 

@@ -109,7 +109,7 @@ TEST_F(SceneTest, MissingCameraOrAnimationIsLoggedAndTheSceneStillLoads)
         bool hasCamera, hasAnimation;
     } cases[] = {
         {"complete", TriangleScene(), StillAnimation(), {}, true, true},
-        {"no camera", TriangleScene(false), StillAnimation(), {"[WRN] can't find Camera node.\n\n"}, false, true},
+        {"no camera", TriangleScene(false), StillAnimation(), {"[WRN] can't find Camera node. [s\\x.MRZ]\n\n"}, false, true},
         {"no animation", TriangleScene(), "", {"[ERR] not found Animation. [s\\x_mrz.anim]\n\n"}, true, false},
         {"animation header", TriangleScene(), "ANX\x01", {"[ERR] Invalid header\n\n", "[ERR] not found Animation. [s\\x_mrz.anim]\n\n"},
          true, false},
