@@ -15,7 +15,7 @@
 
 namespace {
 
-RenderContext* context = nullptr;
+RenderContext* headlessContext = nullptr;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!window.IsValid())
         abort();
     window.MakeCurrent();
-    context = new RenderContext();
+    headlessContext = new RenderContext();
     // Music files are looked up in the working directory: make it an empty one.
     std::filesystem::path empty = std::filesystem::temp_directory_path() / "aster3-fuzz-demo";
     std::filesystem::create_directories(empty);
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!CurrentDemoArchive()->LoadBytes(std::vector<uint8_t>(data, data + size), "fuzz.qdb"))
         return 0;
-    Demo demo(*context);
+    Demo demo(*headlessContext);
     demo.Reset();
     demo.LoadScript("demo.lua");
     demo.Resize(256, 256);

@@ -11,14 +11,11 @@ using namespace SceneFixture;
 
 namespace {
 
-std::string TriangleScene(bool withCamera = true)
+std::string TriangleFile(bool withCamera = true)
 {
-    MrzWriter writer;
-    writer.WriteGroup(0, "root");
+    MrzWriter writer = TriangleScene();
     if (withCamera)
         WriteCamera(writer, 1);
-    writer.WriteMaterial(1, Material("plain"));
-    writer.WriteMesh(1, TriangleMesh("tri", "plain"));
     return Text(writer.Bytes());
 }
 
@@ -65,8 +62,8 @@ TEST_F(SceneTest, FailedLoadLogsAndLeavesAnEmptySceneThatUpdatesAndDraws)
         std::string file;  // stored under path in the archive; empty for none
         std::initializer_list<std::string> logged;
     } cases[] = {
-        {"s\\lower.mrz", TriangleScene(), {"[ERR] Not supported type. -> s\\lower.mrz\n\n"}},
-        {"MRZ", TriangleScene(), {"[ERR] Not supported type. -> MRZ\n\n"}},
+        {"s\\lower.mrz", TriangleFile(), {"[ERR] Not supported type. -> s\\lower.mrz\n\n"}},
+        {"MRZ", TriangleFile(), {"[ERR] Not supported type. -> MRZ\n\n"}},
         {"s\\absent.MRZ", "", {"[ERR] nofile MRZ. [s\\absent.MRZ]\n\n"}},
         {"s\\header.MRZ", std::string("MRZX\x01\0\0\0", 8), {"[ERR] Invalid header\n\n", "[ERR] can't load MRZ. [s\\header.MRZ]\n\n"}},
         {"s\\rise.MRZ", RecordsFile("G0G2"),
@@ -108,10 +105,10 @@ TEST_F(SceneTest, MissingCameraOrAnimationIsLoggedAndTheSceneStillLoads)
         std::initializer_list<std::string> logged;
         bool hasCamera, hasAnimation;
     } cases[] = {
-        {"complete", TriangleScene(), StillAnimation(), {}, true, true},
-        {"no camera", TriangleScene(false), StillAnimation(), {"[WRN] can't find Camera node. [s\\x.MRZ]\n\n"}, false, true},
-        {"no animation", TriangleScene(), "", {"[ERR] not found Animation. [s\\x_mrz.anim]\n\n"}, true, false},
-        {"animation header", TriangleScene(), "ANX\x01", {"[ERR] Invalid header\n\n", "[ERR] not found Animation. [s\\x_mrz.anim]\n\n"},
+        {"complete", TriangleFile(), StillAnimation(), {}, true, true},
+        {"no camera", TriangleFile(false), StillAnimation(), {"[WRN] can't find Camera node. [s\\x.MRZ]\n\n"}, false, true},
+        {"no animation", TriangleFile(), "", {"[ERR] not found Animation. [s\\x_mrz.anim]\n\n"}, true, false},
+        {"animation header", TriangleFile(), "ANX\x01", {"[ERR] Invalid header\n\n", "[ERR] not found Animation. [s\\x_mrz.anim]\n\n"},
          true, false},
     };
     for (const auto& c : cases) {
@@ -139,7 +136,7 @@ TEST_F(SceneTest, MissingCameraOrAnimationIsLoggedAndTheSceneStillLoads)
 
 TEST_F(SceneTest, PathEndingIsComparedExactlyAndTheAnimationIsNamedAfterTheLastDot)
 {
-    MountArchive({{"s\\x.MRZ.MRZ", TriangleScene()}, {"s\\x.MRZ_mrz.anim", StillAnimation()}});
+    MountArchive({{"s\\x.MRZ.MRZ", TriangleFile()}, {"s\\x.MRZ_mrz.anim", StillAnimation()}});
     Load("s\\x.MRZ.MRZ");
     EXPECT_EQ(log, "");
     EXPECT_NE(Data().root, nullptr);

@@ -3,7 +3,6 @@
 #include "SceneRendererFixture.h"
 
 #include "Gfx/Effect.h"
-#include "Gfx/RenderContext.h"
 #include "Resource/ImageFixtures.h"
 #include "Scene/MrzLoader.h"
 
@@ -35,33 +34,7 @@ std::string SolidJpeg(Rgb colour)
     return Text(EncodeJpeg(jpeg));
 }
 
-class SceneRendererDrawTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        RequireHeadlessGL();
-        context = std::make_unique<RenderContext>();
-        renderer = std::make_unique<SceneRenderer>(*context);
-        SetCamera(*renderer);
-    }
-
-    // Loads the writer's records and prepares them, with the log captured.
-    void Load(const MrzWriter& writer)
-    {
-        tree = MrzLoader().Load(writer.Bytes());
-        ASSERT_TRUE(tree);
-        CaptureStdout capture;
-        renderer->Prepare(tree.root.get());
-        log = capture.Finish();
-    }
-
-    Node* Find(const std::string& name) { return FindByName(tree.root.get(), name); }
-
-    std::unique_ptr<RenderContext> context;
-    std::unique_ptr<SceneRenderer> renderer;
-    NodeTree tree;
-    std::string log;
-};
+using SceneRendererDrawTest = SceneRendererTest;
 
 }  // namespace
 
@@ -93,36 +66,25 @@ TEST_F(SceneRendererDrawTest, MaterialsAndTexturesDecideTheColour)
                   {"tex\\junk.png", "neither PNG nor JPEG"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        renderer = std::make_unique<SceneRenderer>(*context);
-        renderer->SetBasePath("tex\\");
-        SetCamera(*renderer);
+        NewRenderer("tex\\");
         Material material("plain");
         for (const auto& [sampler, file] : c.textures)
             material.textureParams[sampler] = file;
         if (c.materialColour.w != 0)
             material.vectorParams["color"] = c.materialColour;
-        MrzWriter writer;
-        writer.WriteGroup(0, "root");
-        if (c.hasMaterial)
-            writer.WriteMaterial(1, material);
-        writer.WriteMesh(1, TriangleMesh("tri", c.hasMaterial ? "plain" : ""));
-        Load(writer);
+        Load(c.hasMaterial ? TriangleScene(material) : BareTriangleScene());
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
 
-        DrawScene(*renderer, tree.root.get());
+        Draw();
         EXPECT_TRUE(PixelIs(kCentre, c.expected));
     }
 }
 
 TEST_F(SceneRendererDrawTest, CameraPlacesTheTriangle)
 {
-    MrzWriter writer;
-    writer.WriteGroup(0, "root");
-    writer.WriteMaterial(1, Material("plain"));
-    writer.WriteMesh(1, TriangleMesh("tri", "plain"));
-    Load(writer);
+    Load(TriangleScene());
 
-    DrawScene(*renderer, tree.root.get());
+    Draw();
     EXPECT_TRUE(PixelIs(kCentre, kVertexColour));
     EXPECT_TRUE(PixelIs(kInsideRight, kVertexColour));
     EXPECT_TRUE(PixelIs(kOutsideRight, kBlack));
@@ -139,18 +101,13 @@ TEST_F(SceneRendererDrawTest, MeshesWithAndWithoutIndicesRecordTheirDraws)
     } cases[] = {{{0, 1, 2}, 11}, {{}, 9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.commands);
-        renderer = std::make_unique<SceneRenderer>(*context);
-        SetCamera(*renderer);
-        MrzWriter writer;
-        writer.WriteGroup(0, "root");
-        writer.WriteMaterial(1, Material("plain"));
-        writer.WriteMesh(1, {.name = "tri", .material = "plain", .vertices = Triangle(), .indices = c.indices});
-        Load(writer);
+        NewRenderer();
+        Load(TriangleScene(Material("plain"), c.indices));
 
         renderer->Draw(tree.root.get(), Matrix4{}, nullptr);
         EXPECT_EQ(renderer->GetDrawList().CommandCount(), c.commands);
         renderer->GetDrawList().Execute();
-        DrawScene(*renderer, tree.root.get());
+        Draw();
         EXPECT_TRUE(PixelIs(kCentre, kVertexColour));
     }
 }
@@ -171,11 +128,7 @@ TEST_F(SceneRendererDrawTest, DestructionReleasesEveryBufferAndTexture)
     renderer = std::make_unique<SceneRenderer>(*context);
     Material material("plain");
     material.textureParams["color_tex"] = "green.png";
-    MrzWriter writer;
-    writer.WriteGroup(0, "root");
-    writer.WriteMaterial(1, material);
-    writer.WriteMesh(1, TriangleMesh("tri", "plain"));
-    Load(writer);
+    Load(TriangleScene(material));
     EXPECT_EQ(CountGLBuffers(), buffers + 2);  // vertices and indices
     EXPECT_EQ(countTextures(), textures + 2);  // the default and green.png
 
@@ -186,11 +139,7 @@ TEST_F(SceneRendererDrawTest, DestructionReleasesEveryBufferAndTexture)
 
 TEST_F(SceneRendererDrawTest, ChangedMeshIsRefilledWhileItsCountsFitAndRebuiltWhenNot)
 {
-    MrzWriter writer;
-    writer.WriteGroup(0, "root");
-    writer.WriteMaterial(1, Material("plain"));
-    writer.WriteMesh(1, TriangleMesh("tri", "plain"));
-    Load(writer);
+    Load(TriangleScene());
     auto& mesh = static_cast<Geometry&>(*Find("tri"));
     const VertexBuffer* first = renderer->ItemsOf(mesh).at(0).vertexBuffer.get();
     const int buffers = CountGLBuffers();
@@ -201,7 +150,7 @@ TEST_F(SceneRendererDrawTest, ChangedMeshIsRefilledWhileItsCountsFitAndRebuiltWh
     mesh.needsUpload = true;
     renderer->Prepare(tree.root.get());
     EXPECT_EQ(renderer->ItemsOf(mesh).at(0).vertexBuffer.get(), first);
-    DrawScene(*renderer, tree.root.get());
+    Draw();
     EXPECT_TRUE(PixelIs({190, 106}, kVertexColour));
     EXPECT_TRUE(PixelIs(kCentre, kBlack));
 
@@ -213,7 +162,7 @@ TEST_F(SceneRendererDrawTest, ChangedMeshIsRefilledWhileItsCountsFitAndRebuiltWh
     ASSERT_EQ(renderer->ItemsOf(mesh).size(), 1u);
     EXPECT_EQ(renderer->ItemsOf(mesh).at(0).indexBuffer, nullptr);
     EXPECT_EQ(CountGLBuffers(), buffers - 1);
-    DrawScene(*renderer, tree.root.get());
+    Draw();
     EXPECT_TRUE(PixelIs(kCentre, kVertexColour));
 }
 
@@ -223,11 +172,10 @@ TEST_F(SceneRendererDrawTest, WorldMatricesComeFromTheTransformsAbove)
     writer.WriteGroup(0, "root");
     writer.WriteTransform(1, "up", Translation(0, 1, 0));
     writer.WriteTransform(2, "right", Translation(1.4f, 0, 0));
-    writer.WriteMaterial(3, Material("plain"));
-    writer.WriteMesh(3, TriangleMesh("tri", "plain"));
+    WriteTriangle(writer, 3);
     Load(writer);
 
-    DrawScene(*renderer, tree.root.get());
+    Draw();
     EXPECT_TRUE(PixelIs({190, 128}, kVertexColour));  // world (1.4, 0) is the triangle's (0, -1) side
     EXPECT_TRUE(PixelIs(kCentre, kBlack));
 }
@@ -237,13 +185,12 @@ TEST_F(SceneRendererDrawTest, InstanceDrawsItsTargetsChildrenInItsOwnPlace)
     MrzWriter writer;
     writer.WriteGroup(0, "root");
     writer.WriteTransform(1, "hiddenOriginal", Translation(1.4f, 0, 0));
-    writer.WriteMaterial(2, Material("plain"));
-    writer.WriteMesh(2, TriangleMesh("tri", "plain"));
+    WriteTriangle(writer, 2);
     writer.WriteInstance(1, "hiddenOriginal");
     Load(writer);
     Find("hiddenOriginal")->visible = false;
 
-    DrawScene(*renderer, tree.root.get());
+    Draw();
     EXPECT_TRUE(PixelIs(kCentre, kVertexColour));  // the target's own matrix is not applied
     EXPECT_TRUE(PixelIs({190, 106}, kBlack));
 }
@@ -253,8 +200,7 @@ TEST_F(SceneRendererDrawTest, InvisibleTransformHidesItsSubtreeFromDrawButNotFro
     MrzWriter writer;
     writer.WriteGroup(0, "root");
     writer.WriteTransform(1, "hidden");
-    writer.WriteMaterial(2, Material("plain"));
-    writer.WriteMesh(2, TriangleMesh("tri", "plain"));
+    WriteTriangle(writer, 2);
     tree = MrzLoader().Load(writer.Bytes());
     ASSERT_TRUE(tree);
     Find("hidden")->visible = false;
@@ -263,11 +209,11 @@ TEST_F(SceneRendererDrawTest, InvisibleTransformHidesItsSubtreeFromDrawButNotFro
     EXPECT_EQ(renderer->ItemsOf(static_cast<Geometry&>(*Find("tri"))).size(), 1u);
     renderer->Draw(tree.root.get(), Matrix4{}, nullptr);
     EXPECT_EQ(renderer->GetDrawList().CommandCount(), 0);
-    DrawScene(*renderer, tree.root.get());
+    Draw();
     EXPECT_TRUE(PixelIs(kCentre, kBlack));
 
     Find("hidden")->visible = true;
-    DrawScene(*renderer, tree.root.get());
+    Draw();
     EXPECT_TRUE(PixelIs(kCentre, kVertexColour));
 }
 
@@ -287,13 +233,13 @@ TEST_F(SceneRendererDrawTest, OverrideEffectDrawsEveryMesh)
     Load(writer);
     const Pixel left{66, 106}, right{190, 106};
 
-    DrawScene(*renderer, tree.root.get());
+    Draw();
     EXPECT_TRUE(PixelIs(left, blue));
     EXPECT_TRUE(PixelIs(right, kBlack));  // no material: unit 0 is unbound
 
     Effect overrideEffect(*context);
     ASSERT_TRUE(overrideEffect.Load(FlatEffect(red).c_str()));
-    DrawScene(*renderer, tree.root.get(), &overrideEffect);
+    Draw(&overrideEffect);
     EXPECT_TRUE(PixelIs(left, red));
     EXPECT_TRUE(PixelIs(right, red));
 }

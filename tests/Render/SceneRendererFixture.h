@@ -1,6 +1,6 @@
 // Scenes for the renderer and scene tests: a triangle in front of a camera,
 // written with MrzWriter, files packed into the process-wide archive, and
-// drawing with pixels read back.
+// drawing with pixels read back; SceneRendererTest prepares and draws them.
 //
 // The triangle (-1,-1) (1,-1) (0,1) lies in the plane z = 0, facing +z. Its
 // normals point along the default effect's light, so with the global "color"
@@ -11,7 +11,9 @@
 #include "Resource/ArchiveWriter.h"
 #include "Resource/DemoArchive.h"
 #include "Gfx/DrawList.h"
+#include "Gfx/RenderContext.h"
 #include "Render/SceneRenderer.h"
+#include "Scene/MrzLoader.h"
 #include "Scene/MrzWriter.h"
 #include "Scene/Projection.h"
 #include "Scene/SceneGraph.h"
@@ -23,6 +25,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,9 +60,41 @@ inline std::vector<Aster::SceneGraph::MeshVertex> Triangle(float z = 0.0f, Rgb c
     return {Vertex(-1, -1, z, colour), Vertex(1, -1, z, colour), Vertex(0, 1, z, colour)};
 }
 
-inline Aster::MeshRecord TriangleMesh(const std::string& name, const std::string& material = "")
+inline Aster::MeshRecord TriangleMesh(const std::string& name, const std::string& material = "",
+                                      const std::vector<uint32_t>& indices = {0, 1, 2})
 {
-    return {.name = name, .material = material, .vertices = Triangle(), .indices = {0, 1, 2}};
+    return {.name = name, .material = material, .vertices = Triangle(), .indices = indices};
+}
+
+// The material and, after it at the same depth, the triangle "tri" drawn
+// with it.
+inline void WriteTriangle(Aster::MrzWriter& writer, uint8_t depth,
+                          const Aster::SceneGraph::Material& material = Aster::SceneGraph::Material("plain"),
+                          const std::vector<uint32_t>& indices = {0, 1, 2})
+{
+    writer.WriteMaterial(depth, material);
+    writer.WriteMesh(depth, TriangleMesh("tri", material.name, indices));
+}
+
+// The scene most tests draw: the group "root" holding the material and the
+// triangle "tri" drawn with it.
+inline Aster::MrzWriter TriangleScene(
+    const Aster::SceneGraph::Material& material = Aster::SceneGraph::Material("plain"),
+    const std::vector<uint32_t>& indices = {0, 1, 2})
+{
+    Aster::MrzWriter writer;
+    writer.WriteGroup(0, "root");
+    WriteTriangle(writer, 1, material, indices);
+    return writer;
+}
+
+// The same triangle without a material: the default effect and no texture.
+inline Aster::MrzWriter BareTriangleScene()
+{
+    Aster::MrzWriter writer;
+    writer.WriteGroup(0, "root");
+    writer.WriteMesh(1, TriangleMesh("tri"));
+    return writer;
 }
 
 // The camera transform "Camera" at z = 5 with a Camera child of fov 60.
@@ -131,6 +166,47 @@ inline testing::AssertionResult PixelIs(Pixel at, Rgb expected, int tolerance = 
     }
     return testing::AssertionSuccess();
 }
+
+// A renderer on the headless context looking through the fixture camera,
+// and the tree it prepared.
+class SceneRendererTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RequireHeadlessGL();
+        context = std::make_unique<RenderContext>();
+        NewRenderer();
+    }
+
+    // Replaces the renderer with a fresh one reading its files below basePath.
+    void NewRenderer(const std::string& basePath = "")
+    {
+        renderer = std::make_unique<SceneRenderer>(*context);
+        renderer->SetBasePath(basePath);
+        SetCamera(*renderer);
+    }
+
+    // Loads the writer's records and prepares them, with the log captured.
+    void Load(const Aster::MrzWriter& writer)
+    {
+        tree = Aster::MrzLoader().Load(writer.Bytes());
+        ASSERT_TRUE(tree);
+        CaptureStdout capture;
+        renderer->Prepare(tree.root.get());
+        log = capture.Finish();
+    }
+
+    void Draw(Effect* overrideEffect = nullptr) { DrawScene(*renderer, tree.root.get(), overrideEffect); }
+    Aster::SceneGraph::Node* Find(const std::string& name)
+    {
+        return Aster::SceneGraph::FindByName(tree.root.get(), name);
+    }
+
+    std::unique_ptr<RenderContext> context;
+    std::unique_ptr<SceneRenderer> renderer;
+    Aster::SceneGraph::NodeTree tree;
+    std::string log;
+};
 
 // Buffer objects alive in the context, counted by name.
 inline int CountGLBuffers()

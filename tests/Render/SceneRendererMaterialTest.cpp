@@ -3,10 +3,6 @@
 #include "SceneRendererFixture.h"
 
 #include "Gfx/Effect.h"
-#include "Gfx/RenderContext.h"
-#include "Scene/MrzLoader.h"
-
-#include <memory>
 
 using namespace Aster;
 using namespace Aster::SceneGraph;
@@ -25,39 +21,24 @@ int Count(const std::string& text, const std::string& part)
     return n;
 }
 
-class SceneRendererMaterialTest : public testing::Test {
+class SceneRendererMaterialTest : public SceneRendererTest {
 protected:
     void SetUp() override
     {
-        RequireHeadlessGL();
-        context = std::make_unique<RenderContext>();
-        renderer = std::make_unique<SceneRenderer>(*context);
+        SceneRendererTest::SetUp();
+        if (HasFatalFailure())
+            return;
         renderer->SetBasePath("fx\\");
-        SetCamera(*renderer);
         MountArchive({{"fx\\metal.fx", FlatEffect(kBlue)},
                       {"fx\\glass.fx", FlatEffect(kRed)},
                       {"fx\\broken.fx", "VertexShader = [[ void main(void) { nonsense } ]]"}});
     }
 
-    void Load(const MrzWriter& writer)
-    {
-        tree = MrzLoader().Load(writer.Bytes());
-        ASSERT_TRUE(tree);
-        CaptureStdout capture;
-        renderer->Prepare(tree.root.get());
-        log = capture.Finish();
-    }
-
     Effect* EffectOfMesh(const std::string& name)
     {
-        const auto& items = renderer->ItemsOf(static_cast<Geometry&>(*FindByName(tree.root.get(), name)));
+        const auto& items = renderer->ItemsOf(static_cast<Geometry&>(*Find(name)));
         return items.empty() ? nullptr : items.front().effect;
     }
-
-    std::unique_ptr<RenderContext> context;
-    std::unique_ptr<SceneRenderer> renderer;
-    NodeTree tree;
-    std::string log;
 };
 
 }  // namespace
@@ -81,14 +62,8 @@ TEST_F(SceneRendererMaterialTest, EffectIsNamedAfterTheLastUnderscore)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.material);
-        renderer = std::make_unique<SceneRenderer>(*context);
-        renderer->SetBasePath("fx\\");
-        SetCamera(*renderer);
-        MrzWriter writer;
-        writer.WriteGroup(0, "root");
-        writer.WriteMaterial(1, Material(c.material));
-        writer.WriteMesh(1, TriangleMesh("tri", c.material));
-        Load(writer);
+        NewRenderer("fx\\");
+        Load(TriangleScene(Material(c.material)));
 
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         Effect* stored = renderer->FindEffect(c.effect);
@@ -97,7 +72,7 @@ TEST_F(SceneRendererMaterialTest, EffectIsNamedAfterTheLastUnderscore)
         if (stored) {
             EXPECT_EQ(stored == &renderer->DefaultEffect(), c.usesDefault);
         }
-        DrawScene(*renderer, tree.root.get());
+        Draw();
         EXPECT_TRUE(PixelIs(kCentre, c.colour));
     }
 }
@@ -142,7 +117,7 @@ TEST_F(SceneRendererMaterialTest, MeshBeforeItsMaterialInTheWalkKeepsTheDefaultE
 
     ASSERT_NE(renderer->FindEffect("metal"), nullptr);
     EXPECT_EQ(EffectOfMesh("tri"), &renderer->DefaultEffect());
-    DrawScene(*renderer, tree.root.get());
+    Draw();
     EXPECT_TRUE(PixelIs(kCentre, kVertexColour));
 }
 
@@ -162,6 +137,6 @@ TEST_F(SceneRendererMaterialTest, MaterialOutsideTheTreeIsNeverPrepared)
     EXPECT_EQ(renderer->FindEffect("metal"), nullptr);
     EXPECT_EQ(EffectOfMesh("tri"), &renderer->DefaultEffect());
     // Its vector still applies; its sampler gets the white default texture.
-    DrawScene(*renderer, tree.root.get());
+    Draw();
     EXPECT_TRUE(PixelIs(kCentre, {100, 100, 50}));
 }

@@ -115,10 +115,7 @@ TEST_F(SceneUpdateTest, CameraNameChoosesTheViewpoint)
 
 TEST_F(SceneUpdateTest, SceneWithoutCameraKeepsIdentityViewAndTheEarlierEyePosition)
 {
-    MrzWriter writer;
-    writer.WriteGroup(0, "root");
-    writer.WriteMesh(1, TriangleMesh("tri"));
-    MountArchive({{"s\\n.MRZ", Text(writer.Bytes())}});
+    MountArchive({{"s\\n.MRZ", Text(BareTriangleScene().Bytes())}});
     Load("s\\n.MRZ");
     Data().renderer->SetGlobalVector("eyepos", {7, 8, 9, 1});
     Data().renderer->SetView(Translation(1, 2, 3));

@@ -1,8 +1,7 @@
 // The converter's skins, played by the player's own animation and skinning,
 // put vertices where assimp's data says they are: each joint's animated
 // world matrix times its offset matrix, blended by the weights. The pose is
-// evaluated here straight from assimp's keys, independently of the
-// converter's sampling.
+// evaluated here straight from assimp's keys, with a key search of its own.
 #include "AssetCache.h"
 #include "ConverterFixture.h"
 #include "ModelImport.h"
@@ -18,30 +17,35 @@ namespace {
 
 using namespace Aster::SceneGraph;
 
-template <class Key>
-size_t KeyAt(const Key* keys, unsigned count, double ticks)
+// The keys' value at ticks, written apart from the converter's sampling so
+// that a fault there shows: the pair around ticks is found by a binary
+// search for the first key after it, not by a forward scan, and the value is
+// held before the first key and after the last.
+template <class Key, class Value, class Mix>
+Value KeyedValue(const Key* keys, unsigned count, double ticks, const Value& rest, Mix mix)
 {
-    size_t i = 0;
-    while (i + 1 < count && keys[i + 1].mTime <= ticks)
-        ++i;
-    return i;
-}
-
-template <class Key>
-float Fraction(const Key* keys, unsigned count, size_t i, double ticks)
-{
-    if (i + 1 >= count || ticks <= keys[i].mTime)
-        return 0;
-    return float((ticks - keys[i].mTime) / (keys[i + 1].mTime - keys[i].mTime));
-}
-
-aiVector3D Blend(const aiVectorKey* keys, unsigned count, double ticks, aiVector3D rest)
-{
-    if (!count)
+    if (count == 0)
         return rest;
-    size_t i = KeyAt(keys, count, ticks);
-    float f = Fraction(keys, count, i, ticks);
-    return f == 0 ? keys[i].mValue : keys[i].mValue * (1 - f) + keys[i + 1].mValue * f;
+    const Key* end = keys + count;
+    const Key* after = std::upper_bound(keys, end, ticks, [](double t, const Key& key) { return t < key.mTime; });
+    if (after == keys)
+        return keys[0].mValue;
+    if (after == end)
+        return end[-1].mValue;
+    const Key& before = after[-1];
+    return mix(before.mValue, after->mValue, (ticks - before.mTime) / (after->mTime - before.mTime));
+}
+
+aiVector3D Lerp(const aiVector3D& a, const aiVector3D& b, double f)
+{
+    return a * float(1 - f) + b * float(f);
+}
+
+aiQuaternion Slerp(const aiQuaternion& a, const aiQuaternion& b, double f)
+{
+    aiQuaternion q;
+    aiQuaternion::Interpolate(q, a, b, float(f));
+    return q;
 }
 
 aiMatrix4x4 LocalAt(const aiNode& node, const aiAnimation& clip, double seconds)
@@ -54,16 +58,9 @@ aiMatrix4x4 LocalAt(const aiNode& node, const aiAnimation& clip, double seconds)
         aiVector3D s0, p0;
         aiQuaternion r0;
         node.mTransformation.Decompose(s0, r0, p0);
-        aiQuaternion r = r0;
-        if (ch.mNumRotationKeys) {
-            size_t i = KeyAt(ch.mRotationKeys, ch.mNumRotationKeys, ticks);
-            float f = Fraction(ch.mRotationKeys, ch.mNumRotationKeys, i, ticks);
-            r = ch.mRotationKeys[i].mValue;
-            if (f != 0)
-                aiQuaternion::Interpolate(r, ch.mRotationKeys[i].mValue, ch.mRotationKeys[i + 1].mValue, f);
-        }
-        return aiMatrix4x4(Blend(ch.mScalingKeys, ch.mNumScalingKeys, ticks, s0), r.Normalize(),
-                           Blend(ch.mPositionKeys, ch.mNumPositionKeys, ticks, p0));
+        aiQuaternion r = KeyedValue(ch.mRotationKeys, ch.mNumRotationKeys, ticks, r0, Slerp);
+        return aiMatrix4x4(KeyedValue(ch.mScalingKeys, ch.mNumScalingKeys, ticks, s0, Lerp), r.Normalize(),
+                           KeyedValue(ch.mPositionKeys, ch.mNumPositionKeys, ticks, p0, Lerp));
     }
     return node.mTransformation;
 }
