@@ -1,9 +1,9 @@
 #include "App/CommandLine.h"
 
+#include "Demo/DemoStart.h"
+
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string_view>
 
@@ -21,15 +21,6 @@ CommandLineOptions Failure(std::string message)
     options.action = Action::Error;
     options.error = "aster3: " + std::move(message);
     return options;
-}
-
-bool IsReadableFile(const std::string& path)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return false;
-    std::ifstream file(path, std::ios::binary);
-    return file.is_open();
 }
 
 // The whole text must be the number.
@@ -129,8 +120,9 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
     if (!demoGiven)
         return options;
     options.demoPath = values["--demo"];
-    if (!IsReadableFile(options.demoPath))
-        return Failure("cannot read the demo archive '" + options.demoPath + "'");
+    std::string problem;
+    if (!CheckDemoArchive(options.demoPath, problem))
+        return Failure(problem);
     if (capture) {
         values.erase("--demo");
         std::string error = ReadCaptureOptions(values, options.capture);

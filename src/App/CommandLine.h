@@ -13,14 +13,15 @@ struct CommandLineOptions {
     enum class Action { Launcher, PlayDemo, Capture, Help, Version, Error };
 
     Action action = Action::Launcher;
-    std::string demoPath;     // PlayDemo, Capture: a readable file
+    std::string demoPath;     // PlayDemo, Capture: a demo archive that passed CheckDemoArchive
     bool fullscreen = false;  // PlayDemo: start in full screen
     CaptureOptions capture;   // Capture
     std::string error;        // Error: one line for the user, without line end
 };
 
-// Reads argv[1..argc-1]. Checks that the demo archive can be read, so that a
-// wrong path fails before any window opens.
+// Reads argv[1..argc-1]. Checks that the demo archive can be read, is not
+// damaged and holds demo.lua, so that a wrong path fails before any window
+// opens.
 CommandLineOptions ParseCommandLine(int argc, const char* const* argv);
 
 // The --help text, lines ending in '\n'.

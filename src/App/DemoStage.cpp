@@ -2,7 +2,14 @@
 // demo runtime.
 #include "App/AsterWindow.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+constexpr int kNoDemoToPlay = 2;
+
+}  // namespace
 
 void AsterWindow::PlayDemo(const DemoLocation& location, bool fullscreen)
 {
@@ -14,7 +21,9 @@ void AsterWindow::PlayDemo(const DemoLocation& location, bool fullscreen)
     StartDemo();
 }
 
-// A demo that fails to load still starts: it plays whatever it holds.
+// A demo whose script or resources fail still starts: it plays whatever it
+// holds. Without an archive or its demo.lua there is nothing to play: the
+// player says which file it looked for and ends.
 void AsterWindow::StartDemo()
 {
     DemoLocation location = demoLocation;
@@ -24,8 +33,12 @@ void AsterWindow::StartDemo()
     demo.reset();
     demo = std::make_unique<Demo>(*renderContext);
     demo->Reset();
-    std::string ignored;
-    LoadDemo(*demo, location, ignored);
+    std::string error;
+    if (!LoadDemo(*demo, location, error)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "aster3: %s: nothing to play\n", error.c_str());
+        std::exit(kNoDemoToPlay);
+    }
     demo->Resize(width, height);
     demo->WarmUp();
     demo->StartClock();

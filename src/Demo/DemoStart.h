@@ -17,6 +17,11 @@ struct DemoLocation {
 // current directory).
 DemoLocation DemoLocationOf(const std::string& path);
 
+// Whether path is a demo archive the player can start: a readable file,
+// not damaged, holding demo.lua. False with one line for the user in
+// problem. Reads the file without touching the process-wide archive.
+bool CheckDemoArchive(const std::string& path, std::string& problem);
+
 // Makes location.folder the working directory (a folder that cannot be
 // entered is ignored: the archive and the music are then looked up where we
 // are), opens the archive and runs its demo.lua into demo. False, with error

@@ -19,6 +19,21 @@ namespace {
 
 std::unique_ptr<DemoArchive> currentArchive;
 
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
+    bool read = length >= 0 && fseek(file, 0, SEEK_SET) == 0;
+    if (read) {
+        bytes.resize(size_t(length));
+        read = fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    fclose(file);  // close even when reading failed
+    return read;
+}
+
 // Smallest room one entry takes: its size field, the name's 0 byte and the
 // data's 0 byte.
 constexpr uint64_t kMinimumEntryBytes = 6;
@@ -35,22 +50,36 @@ void DemoArchive::Clear()
 
 bool DemoArchive::Load(const std::string& path)
 {
-    Clear();
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
     std::vector<uint8_t> bytes;
-    long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
-    bool read = length >= 0 && fseek(file, 0, SEEK_SET) == 0;
-    if (read) {
-        bytes.resize(size_t(length));
-        read = fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    fclose(file);  // close even when reading failed
-    return read && LoadBytes(std::move(bytes), path);
+    if (!ReadWholeFile(path, bytes))
+        return Unreadable(path);
+    return LoadBytes(std::move(bytes), path);
+}
+
+bool DemoArchive::Read(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
+        return Unreadable(path);
+    return ReadBytes(std::move(bytes), path);
+}
+
+bool DemoArchive::Unreadable(const std::string& path)
+{
+    Clear();
+    problem = "cannot read the demo archive " + path;
+    return false;
 }
 
 bool DemoArchive::LoadBytes(std::vector<uint8_t> bytes, const std::string& fileName)
+{
+    const bool read = ReadBytes(std::move(bytes), fileName);
+    if (!read)
+        LogError("%s", problem.c_str());
+    return read;
+}
+
+bool DemoArchive::ReadBytes(std::vector<uint8_t> bytes, const std::string& fileName)
 {
     Clear();
     block = std::move(bytes);
@@ -62,9 +91,12 @@ bool DemoArchive::LoadBytes(std::vector<uint8_t> bytes, const std::string& fileN
 
 bool DemoArchive::ParseTable(const std::string& fileName)
 {
+    problem.clear();
     Aster::ByteCursor cursor(block);
     auto damaged = [&](const char* what) {
-        LogError("Damaged demo archive %s: %s at offset %zu", fileName.c_str(), what, cursor.Offset());
+        char text[64];
+        snprintf(text, sizeof text, " at offset %zu", cursor.Offset());
+        problem = "Damaged demo archive " + fileName + ": " + what + text;
         return false;
     };
     uint32_t rawCount = 0;

@@ -21,6 +21,11 @@ public:
     // Reads the archive file at path. False, and an empty archive, when the
     // file cannot be read (quietly) or is damaged (one error line).
     bool Load(const std::string& path);
+    // The same without a log line: Problem() then says what went wrong.
+    bool Read(const std::string& path);
+    // Why the last Load, Read or LoadBytes failed, as one line naming the
+    // file; empty after a success.
+    const std::string& Problem() const { return problem; }
 
     // Takes bytes as the archive's block; fileName only names it in the
     // error line. False, and an empty archive, when the table or the data
@@ -35,11 +40,14 @@ public:
 
 private:
     void Clear();
+    bool Unreadable(const std::string& path);
+    bool ReadBytes(std::vector<uint8_t> bytes, const std::string& fileName);
     bool ParseTable(const std::string& fileName);
 
     std::vector<uint8_t> block;
     std::vector<ArchiveEntry> entries;
     std::map<std::string, const ArchiveEntry*> index;
+    std::string problem;
 };
 
 // Releases the current archive and loads path (default "demo.qdb" in the

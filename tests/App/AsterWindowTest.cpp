@@ -111,6 +111,22 @@ TEST(AsterWindow, EscapeEndsTheProcessWithCodeZero)
         testing::ExitedWithCode(0), "");
 }
 
+// Demo!! with no archive where the player looks: one line naming the file
+// and its folder, and the process ends instead of showing black for ever.
+TEST(AsterWindow, DemoStartWithoutAnArchiveSaysWhereItLookedAndEnds)
+{
+    REQUIRE_DISPLAY();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            AsterWindow window;
+            window.PlayDemo({"/nonexistent-aster3-folder/", "demo.qdb"}, false);
+            exit(5);
+        },
+        testing::ExitedWithCode(2),
+        "cannot read the demo archive /nonexistent-aster3-folder/demo.qdb: nothing to play");
+}
+
 TEST(CoreWindow, ClosingEndsTheLoopWithoutCallingAHook)
 {
     REQUIRE_DISPLAY();

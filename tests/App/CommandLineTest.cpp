@@ -1,6 +1,7 @@
 // Option parsing, and the player binary's answers to bad options.
 #include "App/CommandLine.h"
 #include "Demo/DemoStart.h"
+#include "Resource/ArchiveWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <span>
 #include <string>
@@ -49,13 +51,9 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
         readable = folder + "/intro.qdb";
-        std::ofstream(readable) << "x";
+        ASSERT_TRUE(WriteDemoArchive(readable, {{"demo.lua", "Render = {}"}}));
     }
-    void TearDown() override
-    {
-        std::remove(readable.c_str());
-        rmdir(folder.c_str());
-    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::string folder;
     std::string readable;
@@ -100,6 +98,25 @@ TEST_F(CommandLineFiles, BadCommandLinesGiveOneLineErrors)
         {{"--demo", folder.c_str()}, folder.c_str()},  // a folder is no archive
         {{"--demo", readable.c_str(), "--demo", readable.c_str()}, "--demo"},
         {{"--fullscreen"}, "--fullscreen"},
+    };
+    ExpectOneLineErrors(cases);
+}
+
+// Not a demo: the line says why, before any window opens.
+TEST_F(CommandLineFiles, FilesThatAreNoDemoArchiveGiveOneLineErrors)
+{
+    const std::string empty = folder + "/empty.qdb", text = folder + "/passwd", noScript = folder + "/other.qdb",
+                      cut = folder + "/cut.qdb";
+    std::ofstream(empty).flush();
+    std::ofstream(text) << "root:x:0:0:root:/root:/bin/bash\n";
+    ASSERT_TRUE(WriteDemoArchive(noScript, {{"scene.MRZ", "MRZ"}}));
+    ASSERT_TRUE(WriteDemoArchive(cut, {{"demo.lua", std::string(100, '-')}}));
+    std::filesystem::resize_file(cut, 60);
+    const ErrorCase cases[] = {
+        {{"--demo", empty.c_str()}, "Damaged demo archive"},
+        {{"--demo", text.c_str()}, "passwd: the entry count runs past the end of the file"},
+        {{"--demo", noScript.c_str()}, "other.qdb holds no demo.lua"},
+        {{"--demo", cut.c_str(), "--capture", "frames"}, "cut.qdb: entry data runs past the end of the file"},
     };
     ExpectOneLineErrors(cases);
 }
