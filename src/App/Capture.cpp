@@ -257,7 +257,9 @@ int RunCapture(const std::string& demoPath, const CaptureOptions& given)
     // Without its music a shard would not match the other shards' frames.
     if (options.shards > 0 && music.empty() && !demo.MusicPath().empty())
         return Fail("a shard needs the demo's music " + demo.MusicPath() + " beside the archive, and cannot read it");
-    std::vector<float> sound = music.empty() ? std::vector<float>() : SpanSound(music, options.from, frames, options.fps);
+    std::vector<float> sound;
+    if (!music.empty())
+        sound = SpanSound(music, options.from, frames, options.fps);
     if (!sink->Begin({sound, frames.first, PartRecordOf(demoPath, options, frames, total, to, !music.empty())}))
         return Fail(sink->Error());
     demo.Resize(options.width, options.height);

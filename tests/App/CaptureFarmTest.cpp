@@ -59,9 +59,11 @@ TEST_F(CaptureFarm, TwoLocalShardsMakeTheVideo)
     CaptureRun run = Farm("v.mkv", "--shards 2");
     ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
     EXPECT_NE(run.output.find("Joined 2 shards, 10 frames"), std::string::npos) << run.output;
-    std::string probe = CommandOutput("ffprobe -v error -count_frames -select_streams v -show_entries "
-                                      "stream=nb_read_frames -of csv=p=0 " + (folder / "v.mkv")) +
-                        CommandOutput("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 " + (folder / "v.mkv"));
+    std::string video = folder / "v.mkv";
+    std::string probe =
+        CommandOutput("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames "
+                      "-of csv=p=0 " + video) +
+        CommandOutput("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 " + video);
     EXPECT_EQ(probe, "10\nh264\nflac\n");
     // The parts are gone once joined.
     EXPECT_EQ(Listing(folder / ""), (std::vector<std::string>{"demo", "v.mkv"}));
@@ -80,9 +82,11 @@ TEST_F(CaptureFarm, ShardsOnAnotherHostGetTheirInputsAndSendTheirFramesBack)
                                      "[ \"${1:-}\" = -- ] && shift\n"
                                      "cd " + remote + " && HOME=" + remote + " exec bash -c \"$*\"\n");
     std::ofstream(folder / "hosts") << "2/render1\n";
-    CaptureRun run = Farm("frames", "--shards 3 --hosts " + (folder / "hosts"), "PARALLEL_SSH=" + (folder / "fake-ssh"));
+    CaptureRun run =
+        Farm("frames", "--shards 3 --hosts " + (folder / "hosts"), "PARALLEL_SSH=" + (folder / "fake-ssh"));
     ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
-    run = RunAster("--demo " + (folder / "demo/party.qdb") + " --capture " + (folder / "one") + " --size 32x32 --fps 10");
+    run = RunAster("--demo " + (folder / "demo/party.qdb") + " --capture " + (folder / "one") +
+                   " --size 32x32 --fps 10");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
 
     std::vector<std::string> names = Listing(folder / "one");
