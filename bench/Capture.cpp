@@ -71,7 +71,8 @@ std::unique_ptr<FrameSink> OpenSink(Stage stage, const std::string& folder, int 
     if (stage == Stage::Png)
         return std::make_unique<PngFolderSink>(folder, width, height);
     if (stage == Stage::Mp4)
-        return VideoSink::Open(folder + "/bench.mp4", width, height, kFps, ignored);
+        return VideoSink::Open(folder + "/bench.mp4", FinalVideoEncoding("bench.mp4", false), width, height, kFps,
+                               ignored);
     return nullptr;
 }
 

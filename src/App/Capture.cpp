@@ -1,6 +1,7 @@
 #include "App/Capture.h"
 
 #include "App/CaptureProgress.h"
+#include "App/CaptureShard.h"
 #include "App/FrameSink.h"
 #include "Resource/AudioDecoder.h"
 #include "Demo/Demo.h"
@@ -48,12 +49,14 @@ int Fail(const std::string& message)
     return 1;
 }
 
-// The sound under frames [0, frameCount): from the music frame heard at
-// `from` on, for frameCount / fps seconds, silent past the music's end.
-std::vector<float> SpanSound(const std::vector<float>& music, double from, int frameCount, int fps)
+// The sound under `frames` of the span: from the music frame heard at
+// `from` on, silent past the music's end. The shards' sounds, each rounded
+// at its own ends, add up to the whole span's sound sample for sample.
+std::vector<float> SpanSound(const std::vector<float>& music, double from, FrameRange frames, int fps)
 {
-    const int64_t first = MusicFrameAt(from);
-    const int64_t length = std::llround(double(frameCount) * kMusicRate / fps);
+    auto offset = [fps](int frame) { return std::llround(double(frame) * kMusicRate / fps); };
+    const int64_t first = MusicFrameAt(from) + offset(frames.first);
+    const int64_t length = offset(frames.end) - offset(frames.first);
     const int64_t available = int64_t(music.size() / kMusicChannels);
     std::vector<float> sound(size_t(length) * kMusicChannels, 0.0f);
     const int64_t copied = std::clamp<int64_t>(available - first, 0, length);
@@ -69,20 +72,52 @@ std::vector<float> DecodeCaptureMusic(const Demo& demo)
     return demo.MusicPath().empty() ? std::vector<float>() : DecodeMusic(demo.MusicPath());
 }
 
+namespace {
+
 // The demo time is rounded to single precision as the live clock reading is.
 // As in live play, where the clock is the music's play position, the time
 // stops at the music's end: later frames repeat that instant.
-void RenderCaptureFrame(Demo& demo, double t, const std::vector<float>& music, Spectrum& spectrum)
+double FrameTime(double t, const std::vector<float>& music)
 {
     if (!music.empty())
         t = std::min(t, double(music.size() / kMusicChannels) / kMusicRate);
-    const double frameTime = float(t);
+    return float(t);
+}
+
+void SetFrameSpectrum(Demo& demo, double frameTime, const std::vector<float>& music, Spectrum& spectrum)
+{
     if (!music.empty())
         demo.SetSpectrum(SpectrumValue(spectrum.Analyse(music, MusicFrameAt(frameTime))));
+}
+
+}  // namespace
+
+void RenderCaptureFrame(Demo& demo, double t, const std::vector<float>& music, Spectrum& spectrum)
+{
+    const double frameTime = FrameTime(t, music);
+    SetFrameSpectrum(demo, frameTime, music, spectrum);
     BeginDemoFrame();
     demo.Update(frameTime);
     demo.Render(frameTime);
     EndDemoFrame();
+}
+
+// The scenes keep what each update leaves (the last pose of a process that
+// has ended, skins deformed with the previous update's joints), and an
+// effect may read what the previous frame left in a buffer. So a shard
+// first brings the demo where the frames before it left it: the scenes
+// updated at every earlier frame time (cheap: nothing is drawn), then the
+// frame just before its own drawn.
+void CatchUpCapture(Demo& demo, const CaptureOptions& options, int firstFrame, const std::vector<float>& music,
+                    Spectrum& spectrum)
+{
+    for (int frame = 0; frame < firstFrame - 1; ++frame) {
+        const double frameTime = FrameTime(options.from + double(frame) / options.fps, music);
+        SetFrameSpectrum(demo, frameTime, music, spectrum);
+        demo.Update(frameTime);
+    }
+    if (firstFrame > 0)
+        RenderCaptureFrame(demo, options.from + double(firstFrame - 1) / options.fps, music, spectrum);
 }
 
 void ToTopDownRgb(const uint8_t* rgba, int width, int height, uint8_t* rgb)
@@ -114,14 +149,19 @@ bool LoadCaptureDemo(Demo& demo, const std::string& demoPath, std::string& error
 
 namespace {
 
-// The frame count of the span, or 0 with error set.
-int FrameCountOf(const Demo& demo, const CaptureOptions& options, std::string& error)
+// The end of the span in demo seconds, or a negative value with error set.
+double SpanEnd(const Demo& demo, const CaptureOptions& options, std::string& error)
 {
-    const double to = options.to >= 0 ? options.to : demo.endTime;
     if (options.to < 0 && !(demo.endTime > 0)) {
         error = "the demo has no end time; give the end of the capture with --to SECONDS";
-        return 0;
+        return -1;
     }
+    return options.to >= 0 ? options.to : demo.endTime;
+}
+
+// The frame count of the span ending at `to`, or 0 with error set.
+int FrameCountOf(const CaptureOptions& options, double to, std::string& error)
+{
     if (!((to - options.from) * options.fps <= kMaxFrames)) {
         error = "the span to capture is too long; give its end with --to SECONDS";
         return 0;
@@ -133,8 +173,23 @@ int FrameCountOf(const Demo& demo, const CaptureOptions& options, std::string& e
     return count;
 }
 
+// The frames this run renders: the whole span, or its shard; false with
+// error set when the span has fewer frames than shards.
+bool FramesToRender(const CaptureOptions& options, int total, FrameRange& frames, std::string& error)
+{
+    frames = {0, total};
+    if (options.shards == 0)
+        return true;
+    if (options.shards > total) {
+        error = "cannot split " + std::to_string(total) + " frames into " + std::to_string(options.shards) + " shards";
+        return false;
+    }
+    frames = ShardFrames(total, options.shard, options.shards);
+    return true;
+}
+
 // Renders frame n while frame n - 1 is read back and written.
-int RenderFrames(Demo& demo, const CaptureOptions& options, int count, const std::vector<float>& music,
+int RenderFrames(Demo& demo, const CaptureOptions& options, FrameRange frames, const std::vector<float>& music,
                  FrameSink& sink)
 {
     FrameReadback readback(options.width, options.height);
@@ -142,6 +197,7 @@ int RenderFrames(Demo& demo, const CaptureOptions& options, int count, const std
         return Fail("the GL driver cannot read frames back (no pixel buffer objects)");
     std::vector<uint8_t> rgb(size_t(options.width) * options.height * 3);
     Spectrum spectrum;
+    const int count = frames.end - frames.first;
     CaptureProgress progress(count);
     for (int frame = 0; frame < count || readback.Queued() > 0; ++frame) {
         if (interrupted) {
@@ -149,7 +205,7 @@ int RenderFrames(Demo& demo, const CaptureOptions& options, int count, const std
             return Fail("capture interrupted");
         }
         if (frame < count) {
-            RenderCaptureFrame(demo, options.from + double(frame) / options.fps, music, spectrum);
+            RenderCaptureFrame(demo, options.from + double(frames.first + frame) / options.fps, music, spectrum);
             readback.Queue();
         }
         if (readback.Queued() == 2 || frame >= count) {
@@ -192,15 +248,25 @@ int RunCapture(const std::string& demoPath, const CaptureOptions& given)
     Demo demo(context);
     if (!LoadCaptureDemo(demo, demoPath, error))
         return Fail(error);
-    int count = FrameCountOf(demo, options, error);
-    if (count == 0)
+    const double to = SpanEnd(demo, options, error);
+    const int total = to < 0 ? 0 : FrameCountOf(options, to, error);
+    FrameRange frames;
+    if (total == 0 || !FramesToRender(options, total, frames, error))
         return Fail(error);
     std::vector<float> music = DecodeCaptureMusic(demo);
-    if (!sink->Begin(music.empty() ? std::vector<float>() : SpanSound(music, options.from, count, options.fps)))
+    // Without its music a shard would not match the other shards' frames.
+    if (options.shards > 0 && music.empty() && !demo.MusicPath().empty())
+        return Fail("a shard needs the demo's music " + demo.MusicPath() + " beside the archive, and cannot read it");
+    std::vector<float> sound;
+    if (!music.empty())
+        sound = SpanSound(music, options.from, frames, options.fps);
+    if (!sink->Begin({sound, frames.first, PartRecordOf(demoPath, options, frames, total, to, !music.empty())}))
         return Fail(sink->Error());
     demo.Resize(options.width, options.height);
     if (!music.empty())
         demo.SetSpectrum({});  // nothing is heard during WarmUp, as live
     demo.WarmUp();
-    return RenderFrames(demo, options, count, music, *sink);
+    Spectrum spectrum;
+    CatchUpCapture(demo, options, frames.first, music, spectrum);
+    return RenderFrames(demo, options, frames, music, *sink);
 }

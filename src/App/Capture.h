@@ -37,5 +37,9 @@ std::vector<float> DecodeCaptureMusic(const Demo& demo);
 // window's frame loop draws it, with the spectrum of music heard at t; past
 // the music's end, the frame at its end.
 void RenderCaptureFrame(Demo& demo, double t, const std::vector<float>& music, Spectrum& spectrum);
+// Brings a demo fresh from WarmUp to where the frames of the span before
+// firstFrame leave it, so that a shard's frames equal those of one run.
+void CatchUpCapture(Demo& demo, const CaptureOptions& options, int firstFrame, const std::vector<float>& music,
+                    Spectrum& spectrum);
 // GL's RGBA rows, bottom row first, to packed RGB rows, top row first.
 void ToTopDownRgb(const uint8_t* rgba, int width, int height, uint8_t* rgb);

@@ -11,6 +11,9 @@ struct CaptureOptions {
     int height = 1080;
     double from = 0;     // demo seconds of the first frame
     double to = -1;      // end of the span (exclusive); < 0: the demo's end time
+    int shard = 0;       // with shards > 0: which of the span's parts this run renders, 1..shards
+    int shards = 0;      // 0: the whole span; else the span split into that many parts (CaptureShard.h)
+    bool lossless = false;  // a video keeps its frames exactly (VideoFormat.h)
 };
 
 // True when path names a video file that capture encodes with ffmpeg: it

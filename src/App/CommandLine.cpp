@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string_view>
 
@@ -23,6 +25,15 @@ CommandLineOptions Failure(std::string message)
     return options;
 }
 
+bool IsReadableFile(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    return file.is_open();
+}
+
 // The whole text must be the number.
 template <typename Number>
 bool ParseNumber(std::string_view text, Number& value)
@@ -37,6 +48,14 @@ bool ParseSize(std::string_view text, int& width, int& height)
     size_t x = text.find('x');
     return x != std::string_view::npos && ParseNumber(text.substr(0, x), width) &&
            ParseNumber(text.substr(x + 1), height);
+}
+
+// K/N with 1 <= K <= N.
+bool ParseShard(std::string_view text, int& shard, int& shards)
+{
+    size_t slash = text.find('/');
+    return slash != std::string_view::npos && ParseNumber(text.substr(0, slash), shard) &&
+           ParseNumber(text.substr(slash + 1), shards) && shard >= 1 && shard <= shards;
 }
 
 bool ParseSeconds(std::string_view text, double& seconds)
@@ -61,12 +80,16 @@ std::string ReadCaptureOptions(const std::map<std::string_view, std::string_view
             valid = ParseSeconds(text, capture.from);
         } else if (option == "--to") {
             valid = ParseSeconds(text, capture.to);
+        } else if (option == "--shard") {
+            valid = ParseShard(text, capture.shard, capture.shards);
         }
         if (!valid)
             return "bad value '" + std::string(text) + "' for " + std::string(option) + " (see aster3 --help)";
     }
     if (capture.to >= 0 && capture.to <= capture.from)
         return "--to must be later than --from";
+    if (capture.lossless && !IsVideoPath(capture.out))
+        return "--lossless needs a video (.mp4, .mkv or .webm); PNG frames are lossless";
     // The encoders store colour at half resolution.
     if (IsVideoPath(capture.out) && (capture.width % 2 != 0 || capture.height % 2 != 0))
         return "a video needs an even width and height, not " + std::to_string(capture.width) + "x" +
@@ -76,16 +99,36 @@ std::string ReadCaptureOptions(const std::map<std::string_view, std::string_view
 
 bool TakesValue(std::string_view option)
 {
-    for (const char* name : {"--demo", "--capture", "--fps", "--size", "--from", "--to"})
+    for (const char* name : {"--demo", "--capture", "--fps", "--size", "--from", "--to", "--shard"})
         if (option == name)
             return true;
     return false;
+}
+
+// --join OUT PART...: the video to make and the readable parts of it.
+CommandLineOptions ParseJoin(int argc, const char* const* argv)
+{
+    if (argc < 4)
+        return Failure("--join needs the video to make and the parts to join (see aster3 --help)");
+    CommandLineOptions options;
+    options.action = Action::Join;
+    options.joinOut = argv[2];
+    if (!IsVideoPath(options.joinOut))
+        return Failure("--join makes a video (.mp4, .mkv or .webm), not '" + options.joinOut + "'");
+    for (int i = 3; i < argc; ++i) {
+        if (!IsReadableFile(argv[i]))
+            return Failure("cannot read the part '" + std::string(argv[i]) + "'");
+        options.joinParts.push_back(argv[i]);
+    }
+    return options;
 }
 
 }  // namespace
 
 CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "--join")
+        return ParseJoin(argc, argv);
     CommandLineOptions options;
     std::map<std::string_view, std::string_view> values;  // option -> value, each option once
     for (int i = 1; i < argc; ++i) {
@@ -96,6 +139,8 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
         }
         if (arg == "--fullscreen") {
             options.fullscreen = true;
+        } else if (arg == "--lossless") {
+            options.capture.lossless = true;
         } else if (TakesValue(arg)) {
             if (values.count(arg))
                 return Failure(std::string(arg) + " given more than once");
@@ -113,8 +158,8 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
         return Failure("--fullscreen needs --demo PATH (the launcher has its own choice)");
     if (options.fullscreen && capture)
         return Failure("--fullscreen and --capture exclude each other");
-    if (!capture && values.size() > size_t(demoGiven))
-        return Failure("--fps, --size, --from and --to need --capture OUT");
+    if (!capture && (values.size() > size_t(demoGiven) || options.capture.lossless))
+        return Failure("--fps, --size, --from, --to, --shard and --lossless need --capture OUT");
     if (capture && !demoGiven)
         return Failure("--capture needs --demo PATH");
     if (!demoGiven)
@@ -137,6 +182,8 @@ std::string CommandLineHelp()
 {
     return "Usage: aster3 [--demo PATH [--fullscreen]]\n"
            "       aster3 --demo PATH --capture OUT [--fps N] [--size WxH] [--from S] [--to S]\n"
+           "                                        [--shard K/N] [--lossless]\n"
+           "       aster3 --join OUT PART...\n"
            "Plays a real-time demo. Without options it shows the launcher and plays\n"
            "demo.qdb from the program's folder.\n"
            "\n"
@@ -153,6 +200,16 @@ std::string CommandLineHelp()
            "  --from S       with --capture: demo second of the first frame (default 0)\n"
            "  --to S         with --capture: demo second where the capture ends\n"
            "                 (default: the demo's end; needed when it has none)\n"
+           "  --shard K/N    with --capture: render only the K-th of N equal runs of\n"
+           "                 frames of the span. PNG frames keep their numbers in the\n"
+           "                 whole span; a video shard writes the part OUT.shardKofN.mp4\n"
+           "                 for --join\n"
+           "  --lossless     with a video OUT: keep the frames exactly (H.264 at\n"
+           "                 quantiser 0, lossless VP9); many times larger\n"
+           "  --join OUT PART...  put the parts of all N shards of a video capture\n"
+           "                 together into the video OUT (the same kind of file as the\n"
+           "                 shards' OUT) with the sound of the whole span; fails,\n"
+           "                 naming the missing frames, unless every shard is there\n"
            "  --help         show this text and exit\n"
            "  --version      show the version and exit\n"
            "\n"

@@ -2,20 +2,24 @@
 // launcher and plays demo.qdb from its own folder; --demo skips the launcher
 // and plays a given archive, for users who start demos from a shell and for
 // automated runs; --capture renders that archive off screen into PNG frames
-// or a video instead.
+// or a video instead, whole or one shard of it; --join puts the shards of a
+// video together.
 #pragma once
 
 #include "App/CaptureOptions.h"
 
 #include <string>
+#include <vector>
 
 struct CommandLineOptions {
-    enum class Action { Launcher, PlayDemo, Capture, Help, Version, Error };
+    enum class Action { Launcher, PlayDemo, Capture, Join, Help, Version, Error };
 
     Action action = Action::Launcher;
     std::string demoPath;     // PlayDemo, Capture: a demo archive that passed CheckDemoArchive
     bool fullscreen = false;  // PlayDemo: start in full screen
     CaptureOptions capture;   // Capture
+    std::string joinOut;      // Join: the video to make
+    std::vector<std::string> joinParts;  // Join: readable files, in any order
     std::string error;        // Error: one line for the user, without line end
 };
 

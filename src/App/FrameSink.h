@@ -10,13 +10,19 @@
 #include <span>
 #include <string>
 
+// What the frames to come belong to.
+struct FrameSpan {
+    std::span<const float> sound;  // interleaved stereo at the music rate; empty without music
+    int firstFrame = 0;            // the number of the first frame within the whole capture
+    std::string shardRecord;       // a shard's record (CaptureShard.h); empty for a whole capture
+};
+
 class FrameSink {
 public:
     virtual ~FrameSink() = default;  // an unfinished video is removed
 
-    // Called once before the first frame with the sound of the captured
-    // span: interleaved stereo at the music rate, empty without music.
-    virtual bool Begin(std::span<const float> sound) = 0;
+    // Called once, before the first frame.
+    virtual bool Begin(const FrameSpan& span) = 0;
     // One frame of the size the sink was opened for.
     virtual bool Write(const uint8_t* rgb) = 0;
     // Completes the output after the last frame.
@@ -30,6 +36,7 @@ protected:
 };
 
 // The sink for options.out (an absolute path): a video for a video file
-// name, else a folder, created when missing. Checks up front that the
-// output can be written; null with error set when not.
+// name (for a shard, its part beside that name), else a folder, created
+// when missing. Checks up front that the output can be written; null with
+// error set when not.
 std::unique_ptr<FrameSink> OpenFrameSink(const CaptureOptions& options, std::string& error);

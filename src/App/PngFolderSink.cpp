@@ -14,6 +14,12 @@ PngFolderSink::PngFolderSink(std::string folder, int width, int height)
         this->folder += '/';
 }
 
+bool PngFolderSink::Begin(const FrameSpan& span)
+{
+    index = span.firstFrame;
+    return true;
+}
+
 bool PngFolderSink::Write(const uint8_t* rgb)
 {
     char name[32];

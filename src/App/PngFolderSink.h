@@ -1,5 +1,7 @@
 // Frames as numbered PNG files in a folder: 000000.png, 000001.png, ...
-// The music is not written; a folder of frames has no sound.
+// A shard's frames keep their numbers within the whole capture, so the
+// shards of a capture fill one folder. The music is not written; a folder
+// of frames has no sound.
 #pragma once
 
 #include "App/FrameSink.h"
@@ -8,7 +10,7 @@ class PngFolderSink : public FrameSink {
 public:
     PngFolderSink(std::string folder, int width, int height);
 
-    bool Begin(std::span<const float>) override { return true; }
+    bool Begin(const FrameSpan& span) override;
     bool Write(const uint8_t* rgb) override;
     bool Finish() override { return true; }
 

@@ -1,87 +1,26 @@
 #include "App/VideoSink.h"
 
+#include "App/UniqueFile.h"
 #include "Resource/AudioDecoder.h"
 
 #include <sndfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
-namespace {
-
-// The container of each video extension and the codecs that go into it.
-// H.264 and VP9 in 4:2:0 play everywhere; the colour matrix is the HD one
-// (BT.709) and is written into the file, so players convert back exactly.
-struct Container {
-    const char* extension;
-    const char* format;
-    std::vector<std::string> video;
-    std::vector<std::string> sound;
-    std::vector<std::string> output;
-};
-
-const std::vector<std::string> kH264 = {"-c:v", "libx264", "-preset", "medium", "-crf", "18"};
-
-const Container kContainers[] = {
-    {".mp4", "mp4", kH264, {"-c:a", "aac", "-b:a", "192k"}, {"-movflags", "+faststart"}},
-    {".mkv", "matroska", kH264, {"-c:a", "flac"}, {}},
-    {".webm", "webm",
-     {"-c:v", "libvpx-vp9", "-crf", "31", "-b:v", "0", "-deadline", "good", "-cpu-used", "4", "-row-mt", "1"},
-     {"-c:a", "libopus", "-b:a", "160k"}, {}},
-};
-
-const Container* ContainerOf(const std::string& path)
+std::unique_ptr<VideoSink> VideoSink::Open(const std::string& path, VideoEncoding encoding, int width, int height,
+                                           int fps, std::string& error)
 {
-    std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const Container& container : kContainers) {
-        std::string_view extension = container.extension;
-        if (lower.size() > extension.size() && lower.ends_with(extension))
-            return &container;
-    }
-    return nullptr;
-}
-
-// Makes a new empty file from a template ending in XXXXXX and suffix, with
-// the permissions of any new file (mkstemps makes it private to the user).
-bool MakeUniqueFile(std::string& name, const std::string& suffix)
-{
-    name += "XXXXXX" + suffix;
-    int fd = mkstemps(name.data(), int(suffix.size()));
-    if (fd < 0)
-        return false;
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    return true;
-}
-
-}  // namespace
-
-bool IsVideoPath(const std::string& path)
-{
-    return ContainerOf(path) != nullptr;
-}
-
-std::unique_ptr<VideoSink> VideoSink::Open(const std::string& path, int width, int height, int fps,
-                                           std::string& error)
-{
-    std::unique_ptr<VideoSink> sink(new VideoSink(path, width, height, fps));
+    std::unique_ptr<VideoSink> sink(new VideoSink(path, std::move(encoding), width, height, fps));
     if (!sink->Reserve(error))
         return nullptr;
     return sink;
 }
 
-VideoSink::VideoSink(std::string path, int width, int height, int fps)
-    : path(std::move(path)), width(width), height(height), fps(fps)
+VideoSink::VideoSink(std::string path, VideoEncoding encoding, int width, int height, int fps)
+    : path(std::move(path)), encoding(std::move(encoding)), width(width), height(height), fps(fps)
 {
 }
 
@@ -117,14 +56,14 @@ bool VideoSink::Reserve(std::string& error)
     return false;
 }
 
-bool VideoSink::Begin(std::span<const float> sound)
+bool VideoSink::Begin(const FrameSpan& span)
 {
-    if (!sound.empty() && !WriteSound(sound)) {
+    if (!span.sound.empty() && !WriteSound(span.sound)) {
         error = "cannot write the sound of the video beside " + path;
         return false;
     }
     encoder = std::make_unique<ChildProcess>();
-    if (!encoder->Start(EncoderArguments(!sound.empty()), error)) {
+    if (!encoder->Start(EncoderArguments(!span.sound.empty(), span.shardRecord), error)) {
         error += " (videos are encoded by ffmpeg; install it or capture PNG frames into a folder)";
         encoder.reset();
         return false;
@@ -187,21 +126,22 @@ bool VideoSink::WriteSound(std::span<const float> sound)
 }
 
 // "file:" keeps ffmpeg from reading a path as a protocol name.
-std::vector<std::string> VideoSink::EncoderArguments(bool withSound) const
+std::vector<std::string> VideoSink::EncoderArguments(bool withSound, const std::string& shardRecord) const
 {
-    const Container& container = *ContainerOf(path);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
                                      "-f", "rawvideo", "-pix_fmt", "rgb24",
                                      "-video_size", std::to_string(width) + "x" + std::to_string(height),
                                      "-framerate", std::to_string(fps), "-i", "pipe:0"};
     if (withSound)
         args.insert(args.end(), {"-i", "file:" + soundTemp, "-map", "0:v", "-map", "1:a"});
-    args.insert(args.end(), container.video.begin(), container.video.end());
+    args.insert(args.end(), encoding.video.begin(), encoding.video.end());
     args.insert(args.end(), {"-vf", "scale=out_color_matrix=bt709:out_range=tv", "-pix_fmt", "yuv420p",
                              "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"});
     if (withSound)
-        args.insert(args.end(), container.sound.begin(), container.sound.end());
-    args.insert(args.end(), container.output.begin(), container.output.end());
-    args.insert(args.end(), {"-f", container.format, "file:" + videoTemp});
+        args.insert(args.end(), encoding.sound.begin(), encoding.sound.end());
+    if (!shardRecord.empty())
+        args.insert(args.end(), {"-metadata", std::string(kShardRecordTag) + "=" + shardRecord});
+    args.insert(args.end(), encoding.output.begin(), encoding.output.end());
+    args.push_back("file:" + videoTemp);
     return args;
 }

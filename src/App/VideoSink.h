@@ -7,30 +7,33 @@
 
 #include "App/ChildProcess.h"
 #include "App/FrameSink.h"
+#include "App/VideoFormat.h"
 
 #include <memory>
 #include <vector>
 
 class VideoSink : public FrameSink {
 public:
-    // Reserves the temporary names beside path (absolute, ending in a video
-    // extension); null with error set when that folder cannot be written.
-    static std::unique_ptr<VideoSink> Open(const std::string& path, int width, int height, int fps,
-                                           std::string& error);
+    // Reserves the temporary names beside path (absolute), which ffmpeg
+    // writes as `encoding` says; null with error set when that folder
+    // cannot be written.
+    static std::unique_ptr<VideoSink> Open(const std::string& path, VideoEncoding encoding, int width, int height,
+                                           int fps, std::string& error);
     ~VideoSink() override;  // stops ffmpeg and removes the temporary files
 
-    bool Begin(std::span<const float> sound) override;
+    bool Begin(const FrameSpan& span) override;
     bool Write(const uint8_t* rgb) override;
     bool Finish() override;
 
 private:
-    VideoSink(std::string path, int width, int height, int fps);
+    VideoSink(std::string path, VideoEncoding encoding, int width, int height, int fps);
     bool Reserve(std::string& error);
     bool WriteSound(std::span<const float> sound);
-    std::vector<std::string> EncoderArguments(bool withSound) const;
+    std::vector<std::string> EncoderArguments(bool withSound, const std::string& shardRecord) const;
     void EncoderFailed();
 
     std::string path;        // the final name
+    VideoEncoding encoding;
     std::string videoTemp;   // what ffmpeg writes
     std::string soundTemp;   // the span's sound
     int width;

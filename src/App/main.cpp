@@ -1,6 +1,7 @@
 #include "App/AsterWindow.h"
 #include "App/Capture.h"
 #include "App/CommandLine.h"
+#include "App/Join.h"
 
 #include <cstdio>
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     default:
         break;
     }
+    if (options.action == CommandLineOptions::Action::Join)
+        return RunJoin(options.joinOut, options.joinParts);
     PrintBanner();
     if (options.action == CommandLineOptions::Action::Capture)
         return RunCapture(options.demoPath, options.capture);

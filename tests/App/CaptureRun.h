@@ -1,17 +1,23 @@
 // Running the player binary's capture from a test: the command line, its
-// exit code and what it wrote on each stream, and the PNG frames it made.
+// exit code and what it wrote on each stream, the PNG frames it made, and
+// the music of the test demos.
 #pragma once
 
 #include "Resource/Image.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -27,9 +33,54 @@ inline std::string ReadWholeFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Runs `aster3 arguments` through the shell, with `environment` (VAR=value
+// Names in the folder, hidden ones included.
+inline std::vector<std::string> Listing(const std::string& path)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What a shell command wrote on its standard output.
+inline std::string CommandOutput(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    pclose(pipe);
+    return output;
+}
+
+constexpr double kBin8Hz = 8 * 44100.0 / 512;  // the spectrum value's x
+
+// Silence for the first second, then a sine on bin 8 at half scale.
+inline bool WriteToneFile(const std::string& path, double seconds)
+{
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    std::vector<float> samples(size_t(seconds * 44100) * 2);
+    for (size_t i = 44100; i < samples.size() / 2; ++i)
+        samples[2 * i] = samples[2 * i + 1] = 0.5f * float(std::sin(2 * std::numbers::pi * kBin8Hz * i / 44100));
+    bool ok = sf_writef_float(file, samples.data(), sf_count_t(samples.size() / 2)) == sf_count_t(samples.size() / 2);
+    sf_close(file);
+    return ok;
+}
+
+// Runs `program arguments` through the shell, with `environment` (VAR=value
 // words) in front. The arguments are the test's own, quoted where needed.
-inline CaptureRun RunAster(const std::string& arguments, const std::string& environment = "")
+inline CaptureRun RunProgram(const std::string& program, const std::string& arguments,
+                             const std::string& environment = "")
 {
     CaptureRun run;
     char errorsPath[] = "/tmp/aster3-stderr-XXXXXX";
@@ -37,7 +88,7 @@ inline CaptureRun RunAster(const std::string& arguments, const std::string& envi
     if (fd < 0)
         return run;
     close(fd);
-    std::string command = "env " + environment + " " ASTER_BINARY_DIR "/aster3 " + arguments + " 2>" + errorsPath;
+    std::string command = "env " + environment + " " + program + " " + arguments + " 2>" + errorsPath;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe) {
         char buffer[512];
@@ -50,6 +101,12 @@ inline CaptureRun RunAster(const std::string& arguments, const std::string& envi
     run.errors = ReadWholeFile(errorsPath);
     std::remove(errorsPath);
     return run;
+}
+
+// The player binary: aster3 arguments.
+inline CaptureRun RunAster(const std::string& arguments, const std::string& environment = "")
+{
+    return RunProgram(ASTER_BINARY_DIR "/aster3", arguments, environment);
 }
 
 // A PNG file decoded: BGRA rows, bottom row first (Image.h).

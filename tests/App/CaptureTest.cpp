@@ -7,35 +7,12 @@
 #include "Demo/MusicTestFiles.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <sys/stat.h>
 
-#include <cmath>
 #include <filesystem>
-#include <numbers>
 
 namespace {
-
-constexpr double kBin8Hz = 8 * 44100.0 / 512;  // the spectrum value's x
-
-// Silence for the first second, then a sine on bin 8 at half scale.
-bool WriteToneFile(const std::string& path, double seconds)
-{
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file)
-        return false;
-    std::vector<float> samples(size_t(seconds * 44100) * 2);
-    for (size_t i = 44100; i < samples.size() / 2; ++i)
-        samples[2 * i] = samples[2 * i + 1] = 0.5f * float(std::sin(2 * std::numbers::pi * kBin8Hz * i / 44100));
-    bool ok = sf_writef_float(file, samples.data(), sf_count_t(samples.size() / 2)) == sf_count_t(samples.size() / 2);
-    sf_close(file);
-    return ok;
-}
 
 std::string DemoScript(const std::string& ending)
 {
@@ -63,16 +40,6 @@ protected:
     CaptureRun Capture(const std::string& out, const std::string& arguments, const std::string& environment = "")
     {
         return RunAster("--demo " + (folder / "party.qdb") + " --capture " + out + " " + arguments, environment);
-    }
-
-    // Names in the folder, hidden ones included.
-    std::vector<std::string> Listing(const std::string& path)
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
     }
 
     TempFolder folder;

@@ -139,6 +139,8 @@ TEST_F(CommandLineFiles, CaptureOptionsAndTheirDefaults)
         {{"--capture", "a.mp4", "--fps", "25", "--size", "640x360", "--from", "1.5", "--to", "3"},
          {"a.mp4", 25, 640, 360, 1.5, 3}},
         {{"--to", "2", "--capture", "f", "--size", "33x17"}, {"f", 60, 33, 17, 0, 2}},  // odd sizes suit PNG frames
+        {{"--capture", "v.mkv", "--shard", "3/4", "--lossless"}, {"v.mkv", 60, 1920, 1080, 0, -1, 3, 4, true}},
+        {{"--shard", "1/1", "--capture", "f"}, {"f", 60, 1920, 1080, 0, -1, 1, 1, false}},
     };
     for (const Case& c : cases) {
         std::vector<const char*> args = {"--demo", readable.c_str()};
@@ -154,6 +156,9 @@ TEST_F(CommandLineFiles, CaptureOptionsAndTheirDefaults)
         EXPECT_EQ(got.height, c.expected.height);
         EXPECT_EQ(got.from, c.expected.from);
         EXPECT_EQ(got.to, c.expected.to);
+        EXPECT_EQ(got.shard, c.expected.shard);
+        EXPECT_EQ(got.shards, c.expected.shards);
+        EXPECT_EQ(got.lossless, c.expected.lossless);
     }
 }
 
@@ -180,6 +185,30 @@ TEST_F(CommandLineFiles, BadCaptureOptionsGiveOneLineErrors)
         {{"--demo", demo, "--capture", "f", "--from", "2", "--to", "2"}, "--to"},
         {{"--demo", demo, "--capture", "v.mp4", "--size", "641x360"}, "even"},
         {{"--demo", demo, "--capture", "v.WEBM", "--size", "640x361"}, "even"},
+        {{"--demo", demo, "--capture", "f", "--shard", "0/3"}, "--shard"},
+        {{"--demo", demo, "--capture", "f", "--shard", "4/3"}, "--shard"},
+        {{"--demo", demo, "--capture", "f", "--shard", "3"}, "--shard"},
+        {{"--demo", demo, "--capture", "f", "--shard", "1/x"}, "--shard"},
+        {{"--demo", demo, "--shard", "1/2"}, "--capture"},
+        {{"--demo", demo, "--lossless"}, "--capture"},
+        {{"--demo", demo, "--capture", "f", "--lossless"}, "--lossless"},
+    };
+    ExpectOneLineErrors(cases);
+}
+
+TEST_F(CommandLineFiles, JoinTakesAVideoAndReadableParts)
+{
+    CommandLineOptions options = Parse({"--join", "out.webm", readable.c_str(), readable.c_str()});
+    ASSERT_EQ(options.action, Action::Join) << options.error;
+    EXPECT_EQ(options.joinOut, "out.webm");
+    EXPECT_EQ(options.joinParts, (std::vector<std::string>{readable, readable}));
+
+    std::string missing = folder + "/missing.mp4";
+    const ErrorCase cases[] = {
+        {{"--join"}, "--join"},
+        {{"--join", "out.mp4"}, "--join"},
+        {{"--join", "frames", readable.c_str()}, "frames"},
+        {{"--join", "out.mp4", missing.c_str()}, "missing.mp4"},
     };
     ExpectOneLineErrors(cases);
 }
@@ -196,7 +225,7 @@ TEST(CommandLine, HelpNamesEveryOption)
 {
     std::string help = CommandLineHelp();
     for (const char* option : {"--demo PATH", "--fullscreen", "--help", "--version", "--capture OUT", "--fps N",
-                               "--size WxH", "--from S", "--to S"})
+                               "--size WxH", "--from S", "--to S", "--shard K/N", "--lossless", "--join OUT PART"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

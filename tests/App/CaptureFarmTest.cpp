@@ -1,0 +1,126 @@
+// scripts/capture-farm end to end with GNU parallel: shards on this
+// machine's job slots, shards on a stand-in host reached through a fake ssh
+// (the player, the archive and its music must go there and the frames come
+// back), and shards that fail.
+#include "App/CaptureRun.h"
+#include "Demo/DemoScenes.h"
+#include "Demo/MusicTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace {
+
+const std::string kFarm = ASTER_TEST_DATA "/../../scripts/capture-farm";
+
+// Writes an executable shell script.
+void WriteScript(const std::string& path, const std::string& body)
+{
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    chmod(path.c_str(), 0755);
+}
+
+// A one-second demo whose quad shows the time in red and the spectrum in
+// green, with its music beside it.
+class CaptureFarm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ArchiveEntries entries = DemoScenes::Files();
+        entries.push_back({"demo.lua", "soundfile = 'tone.wav'\n"
+                                       "Scene = {{name='quad', path='quad.MRZ'}}\n"
+                                       "Process = {{scene='quad', scenetime={0, 1}, demotime={0, 1}}}\n"
+                                       "Render = {{src='quad', target={'screen'}, shader='show', demotime={0, 1}}}\n"});
+        entries.push_back({"show.fx", DemoScenes::Effect("uniform vec4 time; uniform vec4 fft;",
+                                                         "gl_FragColor = vec4(time.x, fft.x, st.y, 1.0);")});
+        std::filesystem::create_directories(folder / "demo");
+        ASSERT_TRUE(WriteDemoArchive(folder / "demo/party.qdb", entries));
+        ASSERT_TRUE(WriteToneFile(folder / "demo/tone.wav", 1.5));
+    }
+
+    // scripts/capture-farm demo/party.qdb OUT with the other arguments.
+    CaptureRun Farm(const std::string& out, const std::string& arguments, const std::string& environment = "")
+    {
+        return RunProgram(kFarm, (folder / "demo/party.qdb") + " " + (folder / out) + " " + arguments +
+                                     " --size 32x32 --fps 10",
+                          environment);
+    }
+
+    TempFolder folder;
+};
+
+}  // namespace
+
+TEST_F(CaptureFarm, TwoLocalShardsMakeTheVideo)
+{
+    CaptureRun run = Farm("v.mkv", "--shards 2");
+    ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
+    EXPECT_NE(run.output.find("Joined 2 shards, 10 frames"), std::string::npos) << run.output;
+    std::string video = folder / "v.mkv";
+    std::string probe =
+        CommandOutput("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames "
+                      "-of csv=p=0 " + video) +
+        CommandOutput("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 " + video);
+    EXPECT_EQ(probe, "10\nh264\nflac\n");
+    // The parts are gone once joined.
+    EXPECT_EQ(Listing(folder / ""), (std::vector<std::string>{"demo", "v.mkv"}));
+}
+
+// The fake ssh runs every command here, in a home of its own: the shards
+// there find only what the farm sent, and their frames must come back.
+TEST_F(CaptureFarm, ShardsOnAnotherHostGetTheirInputsAndSendTheirFramesBack)
+{
+    std::string remote = folder / "remote";
+    std::filesystem::create_directories(remote);
+    WriteScript(folder / "fake-ssh", "while [ $# -gt 0 ]; do\n"
+                                     "  case $1 in -o|-p|-l|-i|-S|-F) shift 2 ;; -*) shift ;; *) break ;; esac\n"
+                                     "done\n"
+                                     "shift\n"  // the host
+                                     "[ \"${1:-}\" = -- ] && shift\n"
+                                     "cd " + remote + " && HOME=" + remote + " exec bash -c \"$*\"\n");
+    std::ofstream(folder / "hosts") << "2/render1\n";
+    CaptureRun run =
+        Farm("frames", "--shards 3 --hosts " + (folder / "hosts"), "PARALLEL_SSH=" + (folder / "fake-ssh"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
+    run = RunAster("--demo " + (folder / "demo/party.qdb") + " --capture " + (folder / "one") +
+                   " --size 32x32 --fps 10");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+
+    std::vector<std::string> names = Listing(folder / "one");
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(Listing(folder / "frames"), names);
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadWholeFile(folder / ("frames/" + name)), ReadWholeFile(folder / ("one/" + name))) << name;
+    EXPECT_TRUE(Listing(remote).empty());  // the farm cleaned up after itself
+}
+
+// The player is replaced by a wrapper that fails shard 2 while the file
+// "fail" exists, and removes that file on failing when it says "once".
+TEST_F(CaptureFarm, AFailedShardIsTriedAgainAndAMissingOneFailsTheJoin)
+{
+    std::string fail = folder / "fail";
+    WriteScript(folder / "flaky", "for a; do\n"
+                                  "  if [ \"$a\" = 2/2 ] && [ -e " + fail + " ]; then\n"
+                                  "    ! grep -q once " + fail + " || rm " + fail + "\n"
+                                  "    echo 'aster3: disk on fire' >&2; exit 1\n"
+                                  "  fi\n"
+                                  "done\n"
+                                  "exec " ASTER_BINARY_DIR "/aster3 \"$@\"\n");
+    std::ofstream(fail) << "once\n";
+    CaptureRun run = Farm("v.mkv", "--shards 2 --tries 2 --player " + (folder / "flaky"));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(fail));
+    EXPECT_TRUE(std::filesystem::exists(folder / "v.mkv"));
+
+    std::filesystem::remove(folder / "v.mkv");
+    std::ofstream(fail) << "always\n";
+    run = Farm("v.mkv", "--shards 2 --tries 1 --player " + (folder / "flaky"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find("shard 2 of 2 failed: aster3: disk on fire"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("missing frames 5 to 9 (shard 2 of 2)"), std::string::npos) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(folder / "v.mkv"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "v.mkv.shard1of2.mp4"));  // kept for a rerun of shard 2
+}
