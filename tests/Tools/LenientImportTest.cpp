@@ -1,6 +1,6 @@
 // Files that the importer reads but that its strict validation would refuse,
 // or that hold no meshes, convert as other engines play them; what holds
-// nothing to convert is refused in one line.
+// nothing to convert, or would corrupt the scene, is refused in one line.
 #include "ConverterFixture.h"
 #include "Core/ByteWriter.h"
 
@@ -219,6 +219,25 @@ TEST_F(LenientImportTest, FilesWithoutMeshesKeepTheirNodesOrSayTheyHoldNothing)
         EXPECT_NEAR(world[12], 1.0f, 1e-5);
         EXPECT_NEAR(world[14], 3.0f, 1e-5);
     }
+}
+
+// A vertex at infinity would make the bounds, --fit and the skinning
+// meaningless; assimp's validation refused it, and so does the converter.
+TEST_F(LenientImportTest, PositionAtInfinityIsRefusedInOneLine)
+{
+    const char triangle[] = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],
+"nodes":[{"name":"Tri","mesh":0}],"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],
+"buffers":[{"byteLength":44,"uri":"data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAfwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAIAAAA="}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},
+ {"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"}]})";
+    std::vector<std::string> errors;
+    std::string input = Write("infinite.gltf", triangle);
+    EXPECT_EQ(ConvertCapturing(input, "infinite", {}, errors), 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(input + " is malformed: mesh 0"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("vertex position that is not finite"), std::string::npos) << errors[0];
+    EXPECT_FALSE(std::filesystem::exists(scenePath));
 }
 
 }  // namespace

@@ -13,6 +13,16 @@ namespace {
 
 constexpr double MaxClipSeconds = 3600;
 
+// Positions and matrices that are not finite make bounds, fitting and
+// skinning meaningless.
+bool Finite(const float* values, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i]))
+            return false;
+    return true;
+}
+
 // A count with no array behind it, or an array with a null entry.
 template <class T>
 bool AllPresent(T* const* items, unsigned count)
@@ -48,6 +58,8 @@ std::string NodeFault(const aiScene& s, bool& tooDeep)
             tooDeep = true;
             return {};
         }
+        if (!Finite(&node->mTransformation.a1, 16))
+            return "node " + name + " has a matrix that is not finite";
         if (node->mNumMeshes && !node->mMeshes)
             return "node " + name + " lists no meshes";
         for (unsigned i = 0; i < node->mNumMeshes; ++i)
@@ -68,6 +80,8 @@ std::string MeshFault(const aiScene& s, unsigned index)
     std::string what = Named("mesh", index, m.mName);
     if (m.mNumVertices && !m.mVertices)
         return what + " has no vertex positions";
+    if (m.mNumVertices && !Finite(&m.mVertices[0].x, size_t(m.mNumVertices) * 3))
+        return what + " has a vertex position that is not finite";
     if (m.mMaterialIndex >= s.mNumMaterials)
         return what + " names material " + std::to_string(m.mMaterialIndex) + " of " + std::to_string(s.mNumMaterials);
     if (m.mNumFaces && !m.mFaces)
@@ -90,12 +104,13 @@ std::string MeshFault(const aiScene& s, unsigned index)
 }
 
 template <class Key>
-bool TimesFinite(const Key* keys, unsigned count)
+bool KeysFinite(const Key* keys, unsigned count)
 {
     if (count && !keys)
         return false;
     for (unsigned i = 0; i < count; ++i)
-        if (!std::isfinite(keys[i].mTime))
+        if (!std::isfinite(keys[i].mTime) ||
+            !Finite(reinterpret_cast<const float*>(&keys[i].mValue), sizeof keys[i].mValue / sizeof(float)))
             return false;
     return true;
 }
@@ -109,9 +124,9 @@ std::string ClipFault(const aiAnimation& clip, unsigned index)
         return what + " has a missing channel";
     for (unsigned c = 0; c < clip.mNumChannels; ++c) {
         const aiNodeAnim& ch = *clip.mChannels[c];
-        if (!TimesFinite(ch.mPositionKeys, ch.mNumPositionKeys) || !TimesFinite(ch.mRotationKeys, ch.mNumRotationKeys) ||
-            !TimesFinite(ch.mScalingKeys, ch.mNumScalingKeys))
-            return what + " has keys without a finite time for node " + ch.mNodeName.C_Str();
+        if (!KeysFinite(ch.mPositionKeys, ch.mNumPositionKeys) || !KeysFinite(ch.mRotationKeys, ch.mNumRotationKeys) ||
+            !KeysFinite(ch.mScalingKeys, ch.mNumScalingKeys))
+            return what + " has a key that is not finite for node " + ch.mNodeName.C_Str();
     }
     // Every animated node gets a key per frame of every clip.
     if (ClipSeconds(clip) > MaxClipSeconds)
