@@ -92,10 +92,12 @@ protected:
         return Write("huge.glb", std::string(w.Bytes().begin(), w.Bytes().end()));
     }
 
-    // A skin of 200,000 joints: the importer works on it for many seconds.
+    // A skin of 300,000 joints: the importer's work grows with the square of
+    // their number, to seconds (200,000 joints: over 3 s of processor time
+    // on a 2024 machine), far past the test's limit of 1 s.
     std::string ManyJoints()
     {
-        const size_t n = 200000;
+        const size_t n = 300000;
         std::string nodes = R"({"name":"Tri","mesh":0,"skin":0,"children":[1)";
         std::string joints = "1";
         for (size_t i = 2; i <= n; ++i)
@@ -126,7 +128,7 @@ TEST_F(HostileModelTest, EachEndsInOneLineWithinTheLimits)
         {"skin with no joints", [&] { return ZeroJoints(); }, {"crashed the importer"}},
         {"chain of 20,000 nodes", [&] { return DeepChain(); }, {"crashed the importer", "levels deep"}},
         {"JSON chunk of 4 GB", [&] { return HugeJsonChunk(); }, {"needs more than 2048 MB", "cannot read"}},
-        {"200,000 joints", [&] { return ManyJoints(); }, {"more than 1 s of processor time"}},
+        {"300,000 joints", [&] { return ManyJoints(); }, {"more than 1 s of processor time", "needs more than 2048 MB"}},
         {"the importer's OutOfMemory.off",
          [] { return CachedAsset("assimp-testmodels", std::string(AssimpModels) + "invalid/OutOfMemory.off"); },
          {"needs more than 2048 MB", "cannot read"}},
