@@ -1,6 +1,8 @@
 // Cameras survive the conversion: the player's default camera sits where
 // the model's camera sits, looks the same way, and its CAM record gives the
-// model's vertical angle at the player's 16:9.
+// model's vertical angle at the player's 16:9, whichever way the file's
+// format states it.
+#include "ConvertedFrame.h"
 #include "ConverterFixture.h"
 
 #include <cmath>
@@ -101,6 +103,153 @@ TEST_F(CameraConvertTest, OrbitCameraCirclesTheCentreOnceLookingAtIt)
     }
     for (int i = 12; i < 15; ++i)
         EXPECT_NEAR(track->keys[0].matrix[i], track->keys[40].matrix[i], 1e-4);  // once round
+}
+
+// The frames: a square (-1,-1,0)..(1,1,0) facing +Z, seen from a camera
+// "Cam" at (0, 0, 5) looking down -Z. OPTICS stands for each case's lens.
+const char SquareGltf[] = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0,1]}],
+"nodes":[{"name":"Square","mesh":0},{"name":"Cam","camera":0,"translation":[0,0,5]}],
+"cameras":[{"type":"perspective","perspective":{OPTICS,"znear":0.1,"zfar":100}}],
+"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],
+"buffers":[{"byteLength":60,"uri":"data:application/octet-stream;base64,AACAvwAAgL8AAAAAAACAPwAAgL8AAAAAAACAPwAAgD8AAAAAAACAvwAAgD8AAAAAAAABAAIAAAACAAMA"}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":48},{"buffer":0,"byteOffset":48,"byteLength":12}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":4,"type":"VEC3","min":[-1,-1,0],"max":[1,1,0]},
+ {"bufferView":1,"componentType":5123,"count":6,"type":"SCALAR"}]})";
+
+const char SquareCollada[] = R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+ <asset><up_axis>Y_UP</up_axis></asset>
+ <library_cameras><camera id="lens" name="lens"><optics><technique_common><perspective>
+  OPTICS<znear>0.1</znear><zfar>100</zfar>
+ </perspective></technique_common></optics></camera></library_cameras>
+ <library_geometries><geometry id="square"><mesh>
+  <source id="corners"><float_array id="xyz" count="12">-1 -1 0 1 -1 0 1 1 0 -1 1 0</float_array>
+   <technique_common><accessor source="#xyz" count="4" stride="3">
+    <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
+   </accessor></technique_common></source>
+  <vertices id="points"><input semantic="POSITION" source="#corners"/></vertices>
+  <triangles count="2"><input semantic="VERTEX" source="#points" offset="0"/><p>0 1 2 0 2 3</p></triangles>
+ </mesh></geometry></library_geometries>
+ <library_visual_scenes><visual_scene id="scene">
+  <node id="Square" name="Square"><instance_geometry url="#square"/></node>
+  <node id="Cam" name="Cam"><translate>0 0 5</translate><instance_camera url="#lens"/></node>
+ </visual_scene></library_visual_scenes>
+ <scene><instance_visual_scene url="#scene"/></scene>
+</COLLADA>
+)";
+
+// FBX cameras look down their +X: the node turns it to -Z.
+const char SquareFbx[] = R"(; FBX 7.4.0 project file
+FBXHeaderExtension:  {
+ FBXHeaderVersion: 1003
+ FBXVersion: 7400
+}
+Objects:  {
+ Geometry: 1000, "Geometry::Square", "Mesh" {
+  Vertices: *12 {
+   a: -1,-1,0,1,-1,0,1,1,0,-1,1,0
+  }
+  PolygonVertexIndex: *4 {
+   a: 0,1,2,-4
+  }
+ }
+ Model: 2000, "Model::Square", "Mesh" {
+ }
+ NodeAttribute: 3000, "NodeAttribute::Cam", "Camera" {
+  Properties70:  {
+   OPTICS
+  }
+  TypeFlags: "Camera"
+ }
+ Model: 4000, "Model::Cam", "Camera" {
+  Properties70:  {
+   P: "Lcl Translation", "Lcl Translation", "", "A",0,0,5
+   P: "Lcl Rotation", "Lcl Rotation", "", "A",0,90,0
+  }
+ }
+}
+Connections:  {
+ C: "OO",2000,0
+ C: "OO",1000,2000
+ C: "OO",4000,0
+ C: "OO",3000,4000
+}
+)";
+
+constexpr double DegToRad = 3.14159265358979 / 180;
+
+// The vertical angle of a horizontal one at an aspect (width / height).
+double Vertical(double horizontalDegrees, double aspect)
+{
+    return 2 * std::atan(std::tan(horizontalDegrees * DegToRad / 2) / aspect);
+}
+
+struct LensCase {
+    const char* name;
+    const char* model;  // one of the squares above
+    const char* extension;
+    const char* optics;
+    double vertical;  // radians, as the file means it
+};
+
+const LensCase Lenses[] = {
+    {"glTF with aspect", SquareGltf, "gltf", R"("yfov":0.8,"aspectRatio":1.5)", 0.8},
+    {"glTF without aspect", SquareGltf, "gltf", R"("yfov":0.8)", 0.8},
+    {"Collada xfov, aspect", SquareCollada, "dae", "<xfov>60</xfov><aspect_ratio>1.5</aspect_ratio>",
+     Vertical(60, 1.5)},
+    {"Collada yfov, aspect", SquareCollada, "dae", "<yfov>40</yfov><aspect_ratio>1.5</aspect_ratio>", 40 * DegToRad},
+    // Without an aspect, the horizontal angle is kept at the player's 16:9.
+    {"Collada xfov alone", SquareCollada, "dae", "<xfov>70</xfov>", Vertical(70, 16.0 / 9)},
+    // The importer loses a lone yfov; the converter falls back to 45 degrees.
+    {"Collada yfov alone", SquareCollada, "dae", "<yfov>40</yfov>", 45 * DegToRad},
+    {"FBX", SquareFbx, "fbx",
+     R"(P: "FieldOfView", "FieldOfView", "", "A",60
+   P: "AspectWidth", "double", "Number", "",4
+   P: "AspectHeight", "double", "Number", "",3)",
+     Vertical(60, 4.0 / 3)},
+};
+
+// Lit pixels along one row or column of a width x height RGBA picture.
+int LitRun(const std::vector<uint8_t>& pixels, int width, int x0, int y0, int dx, int dy, int steps)
+{
+    int lit = 0;
+    for (int i = 0; i < steps; ++i) {
+        const uint8_t* p = &pixels[4 * size_t((y0 + i * dy) * width + x0 + i * dx)];
+        lit += (p[0] > 40 || p[1] > 40 || p[2] > 40) ? 1 : 0;
+    }
+    return lit;
+}
+
+TEST_F(CameraConvertTest, EveryFormatsLensGivesTheFramedSquareItsSize)
+{
+    RequireHeadlessGL();
+    const int width = 256, height = 144;  // 16:9, as the converter assumes
+    for (const LensCase& lens : Lenses) {
+        SCOPED_TRACE(lens.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "source");
+        std::string model = lens.model;
+        model.replace(model.find("OPTICS"), 6, lens.optics);
+        std::string input = (folder / "source" / (std::string("square.") + lens.extension)).string();
+        std::ofstream(input) << model;
+        ASSERT_EQ(Convert(input, "square", {"--camera", "Cam"}), 0);
+        ASSERT_TRUE(PackAsDemoArchive(folder));
+        std::string log = DrawConvertedScene("square.MRZ", width, height);
+        EXPECT_EQ(log.find("[ERR]"), std::string::npos) << log;
+        std::vector<uint8_t> pixels(size_t(width) * height * 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+
+        // The square's half-height 1 against the view's 5 tan(vertical / 2),
+        // in pixels across and up alike.
+        double expected = height / (5 * std::tan(lens.vertical / 2));
+        int across = LitRun(pixels, width, 0, height / 2, 1, 0, width);
+        int up = LitRun(pixels, width, width / 2, 0, 0, 1, height);
+        EXPECT_NEAR(across, expected, 1.5);
+        EXPECT_NEAR(up, expected, 1.5);
+        // Centred: the first lit pixel of the middle row and column.
+        EXPECT_EQ(LitRun(pixels, width, 0, height / 2, 1, 0, int(width / 2 - expected / 2) - 1), 0);
+        EXPECT_EQ(LitRun(pixels, width, width / 2, 0, 0, 1, int(height / 2 - expected / 2) - 1), 0);
+    }
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ TEST(MrzconvCommandLine, ReadsEveryOption)
     ConvertOptions o;
     std::string error;
     ASSERT_TRUE(ParseCommandLine({"in.glb", "-o", "out/a.MRZ", "--effect", "metal", "--fit", "2.5", "--scale",
-                                  "0.5", "--fps", "24", "--clips", "Walk,,Idle", "--add-camera", "orbit:3,0.5,12"},
+                                  "0.5", "--fps", "24", "--clips", "Walk,,Idle", "--add-camera", "orbit:3,0.5,12",
+                                  "--time-limit", "5", "--memory-limit", "512"},
                                  o, error))
         << error;
     EXPECT_EQ(o.input, "in.glb");
@@ -27,6 +28,8 @@ TEST(MrzconvCommandLine, ReadsEveryOption)
     EXPECT_FLOAT_EQ(o.orbit.distance, 3);
     EXPECT_FLOAT_EQ(o.orbit.height, 0.5f);
     EXPECT_FLOAT_EQ(o.orbit.seconds, 12);
+    EXPECT_EQ(o.limits.seconds, 5);
+    EXPECT_EQ(o.limits.megabytes, 512);
 }
 
 TEST(MrzconvCommandLine, RefusesWhatCannotRun)
@@ -42,6 +45,8 @@ TEST(MrzconvCommandLine, RefusesWhatCannotRun)
         {"in.glb", "-o", "a.MRZ", "--add-camera", "orbit:1,2"},
         {"in.glb", "-o", "a.MRZ", "--add-camera", "spin:1,2,3"},
         {"in.glb", "-o", "a.MRZ", "--add-camera", "orbit:1,2,3", "--camera", "Cam"},
+        {"in.glb", "-o", "a.MRZ", "--time-limit", "0"},
+        {"in.glb", "-o", "a.MRZ", "--memory-limit", "1.5"},
         {"in.glb", "-o", "a.MRZ", "--bogus"},
         {"in.glb", "more.glb", "-o", "a.MRZ"},
     };

@@ -1,5 +1,6 @@
-// Runs mrzconv in-process into a fresh folder and reads the results back
-// with the player's own loader.
+// Runs mrzconv's entry point (which converts in a child process of the
+// test) into a fresh folder and reads the results back with the player's
+// own loader.
 #pragma once
 
 #include "Mrzconv.h"
@@ -11,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +39,28 @@ protected:
         std::vector<std::string> args{input, "-o", scenePath};
         args.insert(args.end(), extra.begin(), extra.end());
         return Mrzconv::RunMrzconv(args);
+    }
+
+    // As Convert, with what mrzconv wrote to standard error (where its
+    // errors and warnings go, one line each) in lines.
+    int ConvertCapturing(const std::string& input, const std::string& name, std::vector<std::string> extra,
+                         std::vector<std::string>& lines)
+    {
+        fflush(stderr);
+        FILE* file = tmpfile();
+        int saved = dup(2);
+        dup2(fileno(file), 2);
+        int code = Convert(input, name, std::move(extra));
+        fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        rewind(file);
+        lines.clear();
+        char line[4096];
+        while (fgets(line, sizeof line, file))
+            lines.emplace_back(line);
+        fclose(file);
+        return code;
     }
 
     static std::vector<uint8_t> ReadBytes(const std::string& path)

@@ -2,15 +2,8 @@
 // right way round: a square whose image has red, green, blue and white
 // quarters, seen face-on through the converter's orbit camera, shows each
 // colour in its own corner.
-#include "CaptureStdout.h"
+#include "ConvertedFrame.h"
 #include "ConverterFixture.h"
-#include "Resource/ArchiveWriter.h"
-#include "Resource/DemoArchive.h"
-#include "Gfx/DrawList.h"
-#include "Gfx/RenderContext.h"
-#include "Render/SceneRenderer.h"
-#include "HeadlessGL.h"
-#include "Render/Scene.h"
 
 #include <stb/stb_image_write.h>
 
@@ -42,42 +35,14 @@ protected:
         std::ofstream(source + "/square.gltf") << SquareModel;
         return source + "/square.gltf";
     }
-
-    // The converter's output folder as the demo archive.
-    void PackOutput()
-    {
-        ArchiveEntries entries;
-        for (const auto& file : std::filesystem::directory_iterator(folder))
-            if (file.is_regular_file()) {
-                std::vector<uint8_t> bytes = ReadBytes(file.path().string());
-                entries.push_back({file.path().filename().string(), std::string(bytes.begin(), bytes.end())});
-            }
-        std::string archive = (folder / "test.qdb").string();
-        ASSERT_TRUE(WriteDemoArchive(archive, entries));
-        ASSERT_TRUE(OpenDemoArchive(archive));
-    }
 };
 
 TEST_F(TexturedModelTest, EachQuarterOfTheImageLandsInItsCorner)
 {
     RequireHeadlessGL();
     ASSERT_EQ(Convert(WriteModel(), "square", {"--add-camera", "orbit:2.5,0,1"}), 0);
-    PackOutput();
-    RenderContext context;
-    CaptureStdout capture;
-    Aster::Scene scene(context, "square", "square.MRZ");
-    Aster::SceneData& data = scene.Data();
-    data.width = kHeadlessWidth, data.height = kHeadlessHeight;
-    data.Update({}, "Camera", 0, 0);
-    glViewport(0, 0, kHeadlessWidth, kHeadlessHeight);
-    glClearColor(0, 0, 0, 1);
-    glEnable(GL_DEPTH_TEST);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    data.renderer->Draw(data.root, Matrix4{}, nullptr);
-    data.renderer->GetDrawList().SetEffect(nullptr);
-    data.renderer->GetDrawList().Execute();
-    glFinish();
-    std::string log = capture.Finish();
+    ASSERT_TRUE(PackAsDemoArchive(folder));
+    std::string log = DrawConvertedScene("square.MRZ", kHeadlessWidth, kHeadlessHeight);
     EXPECT_EQ(log.find("[ERR]"), std::string::npos) << log;
 
     const int lo = kHeadlessWidth / 2 - 20, hi = kHeadlessWidth / 2 + 20;  // GL rows count from the bottom

@@ -1,6 +1,6 @@
 #include "AssimpMath.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace Mrzconv {
 namespace {
@@ -85,9 +85,24 @@ double TicksPerSecond(const aiAnimation& anim)
     return anim.mTicksPerSecond > 0 ? anim.mTicksPerSecond : 25.0;
 }
 
+double LastKeyTicks(const aiAnimation& anim)
+{
+    double last = 0;
+    for (unsigned c = 0; c < anim.mNumChannels; ++c) {
+        const aiNodeAnim& ch = *anim.mChannels[c];
+        if (ch.mNumPositionKeys)
+            last = std::max(last, ch.mPositionKeys[ch.mNumPositionKeys - 1].mTime);
+        if (ch.mNumRotationKeys)
+            last = std::max(last, ch.mRotationKeys[ch.mNumRotationKeys - 1].mTime);
+        if (ch.mNumScalingKeys)
+            last = std::max(last, ch.mScalingKeys[ch.mNumScalingKeys - 1].mTime);
+    }
+    return last;
+}
+
 double ClipSeconds(const aiAnimation& anim)
 {
-    return anim.mDuration / TicksPerSecond(anim);
+    return std::max(anim.mDuration, LastKeyTicks(anim)) / TicksPerSecond(anim);
 }
 
 }  // namespace Mrzconv

@@ -25,7 +25,12 @@ const aiNodeAnim* FindChannel(const aiAnimation& anim, const aiString& name);
 // Ticks per second of a clip; assimp leaves 0 where the file says nothing.
 double TicksPerSecond(const aiAnimation& anim);
 
-// Clip length in seconds.
+// The time of the clip's last key, in ticks; a clip's stated duration may
+// end before it.
+double LastKeyTicks(const aiAnimation& anim);
+
+// Clip length in seconds: to its stated end or its last key, whichever is
+// later, as engines play it.
 double ClipSeconds(const aiAnimation& anim);
 
 }  // namespace Mrzconv

@@ -55,6 +55,17 @@ int KeyCount(const aiAnimation& clip, int fps)
     return int(std::lround(ClipSeconds(clip) * fps)) + 1;
 }
 
+// Some exporters state a clip's length one frame short of its last key;
+// engines play to the last key, and so does the converted clip.
+void WarnExtended(const aiAnimation& clip, int fps)
+{
+    int stated = int(std::lround(clip.mDuration / TicksPerSecond(clip) * fps)) + 1;
+    if (KeyCount(clip, fps) > stated)
+        ReportWarning("clip \"" + std::string(clip.mName.C_Str()) + "\" has keys up to " +
+                      std::to_string(LastKeyTicks(clip)) + " ticks, past its stated length of " +
+                      std::to_string(clip.mDuration) + "; it runs to its last key");
+}
+
 // Camera nodes share their name with the CAM record below them: the key's
 // value is then that camera's fov rather than a visibility.
 std::map<std::string, float> CameraFovs(const OutNode& node)
@@ -81,6 +92,7 @@ bool ConvertClips(ConvertContext& ctx)
     const int fps = ctx.options.fps;
     int offset = 0;
     for (const aiAnimation* clip : clips) {
+        WarnExtended(*clip, fps);
         int keys = KeyCount(*clip, fps);
         ctx.out.clips.push_back({clip->mName.C_Str(), double(offset) / fps, double(offset + keys - 1) / fps});
         offset += keys;

@@ -15,6 +15,16 @@ bool ReadFloat(const std::string& text, float& value)
     return *end == 0;
 }
 
+// A whole number from 1 to a million.
+bool ReadWhole(const std::string& text, int& value)
+{
+    float number = 0;
+    if (!ReadFloat(text, number) || number < 1 || number > 1e6f || number != static_cast<int>(number))
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
 std::vector<std::string> SplitCommas(const std::string& text)
 {
     std::vector<std::string> parts;
@@ -54,12 +64,13 @@ bool ReadOption(const std::string& name, const std::string& value, ConvertOption
         return ReadFloat(value, options.fitRadius) && options.fitRadius > 0;
     else if (name == "--scale")
         return ReadFloat(value, options.scale) && options.scale > 0;
-    else if (name == "--fps") {
-        float fps = 0;
-        if (!ReadFloat(value, fps) || fps < 1 || fps > 1000 || fps != static_cast<int>(fps))
-            return false;
-        options.fps = static_cast<int>(fps);
-    } else if (name == "--clips") {
+    else if (name == "--fps")
+        return ReadWhole(value, options.fps) && options.fps <= 1000;
+    else if (name == "--time-limit")
+        return ReadWhole(value, options.limits.seconds);
+    else if (name == "--memory-limit")
+        return ReadWhole(value, options.limits.megabytes);
+    else if (name == "--clips") {
         options.clips = SplitCommas(value);
         return !options.clips.empty();
     }
@@ -68,7 +79,8 @@ bool ReadOption(const std::string& name, const std::string& value, ConvertOption
 
 bool TakesValue(const std::string& name)
 {
-    for (const char* option : {"-o", "--effect", "--camera", "--add-camera", "--fit", "--scale", "--fps", "--clips"})
+    for (const char* option : {"-o", "--effect", "--camera", "--add-camera", "--fit", "--scale", "--fps", "--clips",
+                               "--time-limit", "--memory-limit"})
         if (name == option)
             return true;
     return false;
@@ -147,11 +159,16 @@ const char* UsageText()
            "                      once in SECONDS, R times the bounding radius away and\n"
            "                      H times it above, looking at the centre\n"
            "  --fit RADIUS        scale the model (and its animation) to that bounding\n"
-           "                      radius; the player draws from 0.1 to 150 units\n"
+           "                      radius, measured at the first frame as the player\n"
+           "                      draws it; the player draws from 0.1 to 150 units\n"
            "  --scale S           multiply the size by S (after --fit)\n"
            "  --fps N             animation keys per second (default 30)\n"
            "  --clips A,B         the clips to keep, in this order (default: all, in\n"
            "                      file order); each clip's scene times are printed\n"
+           "  --time-limit S      give up on a model that takes more than S seconds of\n"
+           "                      processor time to convert (default 60)\n"
+           "  --memory-limit MB   give up on a model that needs more than MB megabytes\n"
+           "                      of memory (default 4096)\n"
            "  --list              print nodes, meshes, materials, skins, cameras, clips\n"
            "                      and the model's size; write nothing\n"
            "  --help              this text\n"

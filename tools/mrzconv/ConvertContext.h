@@ -15,6 +15,8 @@
 
 namespace Mrzconv {
 
+enum class SourceFormat { Gltf, Collada, Other };
+
 struct ConvertContext {
     ConvertContext(const aiScene& source, const ConvertOptions& options, ConvertedScene& out)
         : source(source), options(options), out(out) {}
@@ -22,8 +24,9 @@ struct ConvertContext {
     const aiScene& source;
     const ConvertOptions& options;
     std::string inputFolder;  // textures are found relative to it
-    bool gltf = false;  // the importer's camera quirk, see CameraFrame
+    SourceFormat format = SourceFormat::Other;  // for the importers' camera quirks, see CameraConvert
     NameTable names;
+    std::map<std::string, const aiNode*> nodesByName;  // the first of each name, depth first
     std::map<const aiNode*, std::string> nodeNames;
     std::set<const aiNode*> joints;  // nodes that skins use: written as JNT
     std::map<const aiNode*, const aiCamera*> cameras;
@@ -32,6 +35,10 @@ struct ConvertContext {
     std::map<unsigned, const aiNode*> skinnedMeshes;  // mesh index -> its first node
     ConvertedScene& out;
 };
+
+// The node a camera, joint or option names, as assimp's FindNode finds it
+// (without its recursion), or null.
+const aiNode* FindNode(const ConvertContext& ctx, const std::string& name);
 
 // Steps, in the order SceneConverter runs them. False means an error was
 // reported and nothing should be written.

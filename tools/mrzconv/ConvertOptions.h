@@ -13,6 +13,12 @@ struct OrbitCamera {
     float seconds = 0;  // one full circle
 };
 
+// Bounds on one conversion, which runs in a child process (ContainedRun.h).
+struct WorkLimits {
+    int seconds = 60;  // processor time
+    int megabytes = 4096;  // memory the child may take on top of what mrzconv holds already
+};
+
 struct ConvertOptions {
     std::string input;
     std::string output;  // OUT.MRZ; OUT_mrz.anim and the textures go beside it
@@ -23,6 +29,7 @@ struct ConvertOptions {
     float scale = 1;
     int fps = 30;
     std::vector<std::string> clips;  // empty: every clip in file order
+    WorkLimits limits;
     bool list = false;
     bool help = false;
 };

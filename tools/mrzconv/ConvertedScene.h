@@ -58,7 +58,7 @@ struct ConvertedScene {
     std::vector<ClipSpan> clips;
     std::vector<TextureFile> textures;
     int fps = 30;
-    Bounds bounds;  // of the bind pose, after scaling
+    Bounds bounds;  // of the first frame, after scaling
 };
 
 }  // namespace Mrzconv

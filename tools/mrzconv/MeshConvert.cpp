@@ -69,20 +69,47 @@ void WarnDropped(const aiMesh& mesh)
 // Per vertex: its (joint, weight) pairs, strongest first.
 using Influences = std::vector<std::vector<std::pair<int, float>>>;
 
-Influences GatherInfluences(const aiMesh& mesh)
+// jointOf maps a bone to its joint, or to -1 for a bone that is no node of
+// the model, whose weights are dropped and counted in dropped.
+Influences GatherInfluences(const aiMesh& mesh, const std::vector<int>& jointOf, size_t& dropped)
 {
     Influences influences(mesh.mNumVertices);
     for (unsigned b = 0; b < mesh.mNumBones; ++b) {
         const aiBone& bone = *mesh.mBones[b];
         for (unsigned w = 0; w < bone.mNumWeights; ++w) {
             const aiVertexWeight& vw = bone.mWeights[w];
-            if (vw.mVertexId < mesh.mNumVertices && vw.mWeight > 0)
-                influences[vw.mVertexId].emplace_back(int(b), vw.mWeight);
+            if (vw.mVertexId >= mesh.mNumVertices || !(vw.mWeight > 0))
+                continue;
+            if (jointOf[b] < 0)
+                ++dropped;
+            else
+                influences[vw.mVertexId].emplace_back(jointOf[b], vw.mWeight);
         }
     }
     for (auto& list : influences)
         std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.second > b.second; });
     return influences;
+}
+
+// The cache's joints: one per bone that is a node, bound with assimp's
+// offset matrix, which is exactly the inverse bind matrix. Fills jointOf
+// (see GatherInfluences) and names the bones that are no node in missing.
+std::vector<Aster::JointBinding> BindJoints(const ConvertContext& ctx, const aiMesh& mesh, std::vector<int>& jointOf,
+                                            std::string& missing)
+{
+    std::vector<Aster::JointBinding> joints;
+    for (unsigned b = 0; b < mesh.mNumBones; ++b) {
+        const aiBone& bone = *mesh.mBones[b];
+        const aiNode* node = FindNode(ctx, bone.mName.C_Str());
+        if (!node) {
+            jointOf.push_back(-1);
+            missing += (missing.empty() ? "" : ", ") + std::string(bone.mName.C_Str());
+            continue;
+        }
+        jointOf.push_back(int(joints.size()));
+        joints.push_back({ctx.nodeNames.at(node), ToMatrix4(bone.mOffsetMatrix)});
+    }
+    return joints;
 }
 
 // The eight strongest influences, renormalised to sum 1; the list ends at
@@ -139,9 +166,16 @@ bool ConvertSkinnedMesh(ConvertContext& ctx, unsigned meshIndex, const aiNode& n
         return true;
     WarnDropped(mesh);
 
-    Influences influences = GatherInfluences(mesh);
+    std::vector<int> jointOf;
+    std::string missing;
+    std::vector<Aster::JointBinding> joints = BindJoints(ctx, mesh, jointOf, missing);
+    size_t dropped = 0;
+    Influences influences = GatherInfluences(mesh, jointOf, dropped);
+    if (!missing.empty())
+        ReportWarning("mesh " + meshName + ": joints that are no node of the model (" + missing + "); their " +
+                      std::to_string(dropped) + " influences dropped");
     bool unweighted = std::any_of(influences.begin(), influences.end(), [](auto& l) { return l.empty(); });
-    size_t jointCount = mesh.mNumBones + (unweighted ? 1 : 0);
+    size_t jointCount = joints.size() + (unweighted ? 1 : 0);
     if (jointCount > size_t(Aster::SceneGraph::GeometryCache::MaxJoints)) {
         ReportError("mesh " + meshName + " uses " + std::to_string(jointCount) +
                     " joints; the player skins with at most 256");
@@ -165,20 +199,16 @@ bool ConvertSkinnedMesh(ConvertContext& ctx, unsigned meshIndex, const aiNode& n
     cache.cache.indices = target.mesh.indices;
     // The skinned mesh hangs right below the root group, so the player's
     // mesh space is the model's root space and its palette entry for a
-    // joint is the joint's world matrix times the inverse bind matrix:
-    // assimp's offset matrix is exactly that inverse bind matrix.
-    for (unsigned b = 0; b < mesh.mNumBones; ++b) {
-        const aiBone& bone = *mesh.mBones[b];
-        const aiNode* jointNode = ctx.source.mRootNode->FindNode(bone.mName);
-        cache.cache.joints.push_back({ctx.nodeNames.at(jointNode), ToMatrix4(bone.mOffsetMatrix)});
-    }
+    // joint is the joint's world matrix times the inverse bind matrix.
+    cache.cache.joints = std::move(joints);
     // Vertices without weights follow the node that holds the mesh.
+    int restJoint = int(cache.cache.joints.size());
     if (unweighted) {
         ReportWarning("mesh " + meshName + ": vertices without joint weights follow the mesh's node");
         cache.cache.joints.push_back({ctx.nodeNames.at(&node), Matrix4{}});
     }
     for (auto& list : influences)
-        cache.cache.skin.push_back(PackWeights(list, int(mesh.mNumBones)));
+        cache.cache.skin.push_back(PackWeights(list, restJoint));
 
     root.children.push_back(std::move(target));
     root.children.push_back(std::move(cache));

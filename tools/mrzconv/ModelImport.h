@@ -13,8 +13,9 @@ namespace Mrzconv {
 
 class ImportedModel {
 public:
-    // False, with assimp's reason reported in one line, when the file
-    // cannot be read.
+    // False, with the reason reported in one line, when the file cannot be
+    // read, fails CheckScene or holds nothing to convert. Throws
+    // std::bad_alloc when the importer ran out of memory.
     bool Load(const std::string& path);
     const aiScene& Scene() const { return *scene; }
 

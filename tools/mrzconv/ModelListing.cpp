@@ -71,7 +71,7 @@ void PrintModelListing(const aiScene& source, const ConvertedScene& converted, F
     PrintMaterials(source, out);
     PrintCamerasAndClips(source, out);
     const Bounds& b = converted.bounds;
-    fprintf(out, "size (after --fit/--scale): box (%g, %g, %g) .. (%g, %g, %g), centre (%g, %g, %g), radius %g\n",
+    fprintf(out, "size at the first frame (after --fit/--scale): box (%g, %g, %g) .. (%g, %g, %g), centre (%g, %g, %g), radius %g\n",
             b.min[0], b.min[1], b.min[2], b.max[0], b.max[1], b.max[2], b.centre[0], b.centre[1], b.centre[2],
             b.radius);
     if (b.radius > 75.0f || b.radius < 0.05f)

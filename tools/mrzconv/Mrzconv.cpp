@@ -1,6 +1,7 @@
 #include "Mrzconv.h"
 
 #include "CommandLine.h"
+#include "ContainedRun.h"
 #include "ModelImport.h"
 #include "ModelListing.h"
 #include "MrzOutput.h"
@@ -10,19 +11,11 @@
 #include <cstdio>
 
 namespace Mrzconv {
+namespace {
 
-int RunMrzconv(const std::vector<std::string>& args)
+// Import, conversion and output: the part that reads the model.
+int ConvertFile(const ConvertOptions& options)
 {
-    ConvertOptions options;
-    std::string error;
-    if (!ParseCommandLine(args, options, error)) {
-        ReportError(error);
-        return 2;
-    }
-    if (options.help) {
-        fputs(UsageText(), stdout);
-        return 0;
-    }
     ImportedModel model;
     if (!model.Load(options.input))
         return 1;
@@ -37,6 +30,23 @@ int RunMrzconv(const std::vector<std::string>& args)
         return 1;
     PrintClipTable(converted, stdout);
     return 0;
+}
+
+}  // namespace
+
+int RunMrzconv(const std::vector<std::string>& args)
+{
+    ConvertOptions options;
+    std::string error;
+    if (!ParseCommandLine(args, options, error)) {
+        ReportError(error);
+        return 2;
+    }
+    if (options.help) {
+        fputs(UsageText(), stdout);
+        return 0;
+    }
+    return RunContained(options.limits, options.input, [&] { return ConvertFile(options); });
 }
 
 }  // namespace Mrzconv

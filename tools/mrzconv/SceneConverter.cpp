@@ -18,10 +18,17 @@ std::string Lower(std::string text)
     return text;
 }
 
+void IndexNodes(ConvertContext& ctx, const aiNode& node)
+{
+    ctx.nodesByName.emplace(node.mName.C_Str(), &node);
+    for (unsigned i = 0; i < node.mNumChildren; ++i)
+        IndexNodes(ctx, *node.mChildren[i]);
+}
+
 void FindCameras(ConvertContext& ctx)
 {
     for (unsigned i = 0; i < ctx.source.mNumCameras; ++i)
-        if (const aiNode* node = ctx.source.mRootNode->FindNode(ctx.source.mCameras[i]->mName))
+        if (const aiNode* node = FindNode(ctx, ctx.source.mCameras[i]->mName.C_Str()))
             ctx.cameras.emplace(node, ctx.source.mCameras[i]);
 }
 
@@ -30,7 +37,7 @@ bool ChooseDefaultCamera(ConvertContext& ctx)
     const std::string& wanted = ctx.options.cameraNode;
     if (wanted.empty())
         return true;
-    const aiNode* node = ctx.source.mRootNode->FindNode(wanted.c_str());
+    const aiNode* node = FindNode(ctx, wanted);
     if (!node || !ctx.cameras.count(node)) {
         ReportError("no camera node named " + wanted + " (--list shows the cameras)");
         return false;
@@ -40,10 +47,10 @@ bool ChooseDefaultCamera(ConvertContext& ctx)
 }
 
 // Bone nodes, plus the node of a skinned mesh that has vertices without
-// weights; the first node that holds each skinned mesh.
-bool FindJoints(ConvertContext& ctx)
+// weights; the first node that holds each skinned mesh. A bone that is no
+// node loses its influences (ConvertSkinnedMesh).
+void FindJoints(ConvertContext& ctx)
 {
-    bool ok = true;
     std::function<void(const aiNode&)> visit = [&](const aiNode& node) {
         for (unsigned i = 0; i < node.mNumMeshes; ++i) {
             unsigned index = node.mMeshes[i];
@@ -52,21 +59,14 @@ bool FindJoints(ConvertContext& ctx)
                 continue;
             ctx.skinnedMeshes[index] = &node;
             ctx.joints.insert(&node);
-            for (unsigned b = 0; b < mesh.mNumBones; ++b) {
-                const aiNode* joint = ctx.source.mRootNode->FindNode(mesh.mBones[b]->mName);
-                if (!joint) {
-                    ReportError("mesh " + std::string(mesh.mName.C_Str()) + " names the joint " +
-                                mesh.mBones[b]->mName.C_Str() + ", which is not a node of the model");
-                    ok = false;
-                }
-                ctx.joints.insert(joint);
-            }
+            for (unsigned b = 0; b < mesh.mNumBones; ++b)
+                if (const aiNode* joint = FindNode(ctx, mesh.mBones[b]->mName.C_Str()))
+                    ctx.joints.insert(joint);
         }
         for (unsigned i = 0; i < node.mNumChildren; ++i)
             visit(*node.mChildren[i]);
     };
     visit(*ctx.source.mRootNode);
-    return ok;
 }
 
 void NameNodes(ConvertContext& ctx)
@@ -106,6 +106,12 @@ void WarnDropped(const aiScene& source)
 
 }  // namespace
 
+const aiNode* FindNode(const ConvertContext& ctx, const std::string& name)
+{
+    auto found = ctx.nodesByName.find(name);
+    return found != ctx.nodesByName.end() ? found->second : nullptr;
+}
+
 bool ConvertScene(const aiScene& source, const std::string& inputPath, const ConvertOptions& options,
                   ConvertedScene& out)
 {
@@ -113,14 +119,19 @@ bool ConvertScene(const aiScene& source, const std::string& inputPath, const Con
     ConvertContext ctx(source, options, out);
     ctx.inputFolder = path.parent_path().string();
     std::string extension = Lower(path.extension().string());
-    ctx.gltf = extension == ".gltf" || extension == ".glb";
+    if (extension == ".gltf" || extension == ".glb")
+        ctx.format = SourceFormat::Gltf;
+    else if (extension == ".dae" || extension == ".zae")
+        ctx.format = SourceFormat::Collada;
     out.fps = options.fps;
     if (options.orbit.enabled || !options.cameraNode.empty())
         ctx.names.Claim("Camera");
 
+    IndexNodes(ctx, *source.mRootNode);
     FindCameras(ctx);
-    if (!ChooseDefaultCamera(ctx) || !FindJoints(ctx))
+    if (!ChooseDefaultCamera(ctx))
         return false;
+    FindJoints(ctx);
     WarnDropped(source);
     NameNodes(ctx);
 
@@ -137,13 +148,13 @@ bool ConvertScene(const aiScene& source, const std::string& inputPath, const Con
     if (!ConvertClips(ctx))
         return false;
 
-    out.bounds = ComputeBounds(out.root);
+    out.bounds = ComputeBounds(out);
     float scale = options.scale;
     if (options.fitRadius > 0 && out.bounds.radius > 0)
         scale *= options.fitRadius / out.bounds.radius;
     if (scale != 1.0f) {
         ScaleScene(out, scale);
-        out.bounds = ComputeBounds(out.root);
+        out.bounds = ComputeBounds(out);
     }
     if (options.orbit.enabled)
         AddOrbitCamera(out, options.orbit);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace Mrzconv {
 namespace {
@@ -29,24 +30,38 @@ void ScalePositions(std::vector<MeshVertex>& vertices, float s)
         v.position[0] *= s, v.position[1] *= s, v.position[2] *= s;
 }
 
-// All drawn points in root space: meshes through their world matrices,
-// skins through their joints' world matrices and inverse binds.
-void ForEachPoint(const OutNode& root, const std::function<void(const Vector4&)>& use)
+// Every point the player draws at the first frame, in root space: each
+// animated node at its first key, meshes through their world matrices,
+// skins through their joints' world matrices and inverse binds. A skin's
+// target mesh is drawn only as the skin poses it, never as stored.
+void ForEachPoint(const ConvertedScene& scene, const std::function<void(const Vector4&)>& use)
 {
+    std::map<std::string, const Matrix4*> firstKeys;
+    for (const OutTrack& track : scene.tracks)
+        if (!track.keys.empty())
+            firstKeys[track.name] = &track.keys[0].matrix;
+    std::set<std::string> skinTargets;
+    for (const OutNode& node : scene.root.children)
+        if (node.kind == OutKind::MeshCache)
+            skinTargets.insert(node.cache.target);
+
     std::map<std::string, Matrix4> jointWorld;
     std::function<void(const OutNode&, const Matrix4&)> visit = [&](const OutNode& node, const Matrix4& parent) {
         Matrix4 world = parent;
-        if (node.kind == OutKind::Transform || node.kind == OutKind::Joint)
-            world = parent * node.local;
+        if (node.kind == OutKind::Transform || node.kind == OutKind::Joint) {
+            auto key = firstKeys.find(node.name);
+            world = parent * (key != firstKeys.end() ? *key->second : node.local);
+        }
         if (node.kind == OutKind::Joint)
             jointWorld.emplace(node.name, world);
-        if (node.kind == OutKind::Mesh)
+        if (node.kind == OutKind::Mesh && !skinTargets.count(node.name))
             for (const MeshVertex& v : node.mesh.vertices)
                 use(world * Point(v));
         if (node.kind == OutKind::MeshCache) {
+            // Skins hang below the root, after the tree: their joints are posed.
             std::vector<Matrix4> palette;
             for (const Aster::JointBinding& joint : node.cache.joints)
-                palette.push_back(jointWorld[joint.name] * joint.inverseBind);  // skins hang below the root
+                palette.push_back(jointWorld[joint.name] * joint.inverseBind);
             for (size_t i = 0; i < node.cache.vertices.size(); ++i) {
                 const auto& skin = node.cache.skin[i];
                 Vector4 sum;
@@ -62,7 +77,7 @@ void ForEachPoint(const OutNode& root, const std::function<void(const Vector4&)>
         for (const OutNode& child : node.children)
             visit(child, world);
     };
-    visit(root, Matrix4{});
+    visit(scene.root, Matrix4{});
 }
 
 void ScaleNode(OutNode& node, float s)
@@ -95,13 +110,13 @@ Matrix4 LookFrom(const float eye[3], const float target[3])
 
 }  // namespace
 
-Bounds ComputeBounds(const OutNode& root)
+Bounds ComputeBounds(const ConvertedScene& scene)
 {
     Bounds b;
     const float big = std::numeric_limits<float>::max();
     float lo[3] = {big, big, big}, hi[3] = {-big, -big, -big};
     bool any = false;
-    ForEachPoint(root, [&](const Vector4& p) {
+    ForEachPoint(scene, [&](const Vector4& p) {
         const float c[3] = {p.x, p.y, p.z};
         for (int i = 0; i < 3; ++i)
             lo[i] = std::min(lo[i], c[i]), hi[i] = std::max(hi[i], c[i]);
@@ -111,7 +126,7 @@ Bounds ComputeBounds(const OutNode& root)
         return b;
     for (int i = 0; i < 3; ++i)
         b.min[i] = lo[i], b.max[i] = hi[i], b.centre[i] = 0.5f * (lo[i] + hi[i]);
-    ForEachPoint(root, [&](const Vector4& p) {
+    ForEachPoint(scene, [&](const Vector4& p) {
         float d = std::hypot(p.x - b.centre[0], p.y - b.centre[1], p.z - b.centre[2]);
         b.radius = std::max(b.radius, d);
     });

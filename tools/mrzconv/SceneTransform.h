@@ -1,4 +1,4 @@
-// Whole-scene changes made after conversion: the bind-pose bounds, a
+// Whole-scene changes made after conversion: the bounds, a
 // uniform scale baked into every matrix, vertex and key, and the orbit
 // camera.
 #pragma once
@@ -8,9 +8,10 @@
 
 namespace Mrzconv {
 
-// Box and sphere (around the box's centre) of every drawn vertex in the
-// root's space, skinned vertices in their bind pose.
-Bounds ComputeBounds(const OutNode& root);
+// Box and sphere (around the box's centre) of what the player draws at the
+// scene's first frame, in the root's space: the first clip's start, or the
+// rest pose without clips; skinned meshes as their skins pose them.
+Bounds ComputeBounds(const ConvertedScene& scene);
 
 // Scales the model by s about the root's origin: each local matrix M
 // becomes S M S^-1 (its translation times s), positions and the inverse
