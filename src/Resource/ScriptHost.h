@@ -1,9 +1,9 @@
 // ScriptHost: a short-lived Lua 5.2 state that runs one declaration script
 // (demo.lua, an effect file) and answers questions about the globals it left.
 // Scripts arrive inside demo archives from anyone, and they only declare
-// data, so the state is a sandbox: no files, processes, modules or debug
-// access, and bounded instructions, bytes and processor time. Nothing calls back
-// from Lua into the program.
+// data, so the state is a sandbox (ScriptSandbox.h: no files, processes,
+// outside code or debug access) with bounded instructions, bytes and
+// processor time. Nothing calls back from Lua into the program.
 #pragma once
 
 #include "Platform/Log.h"
