@@ -140,6 +140,7 @@ int ScriptValue::AsInt() const
 
 SharedScriptLimits ScriptHost::sharedLimits;
 ScriptHost::Spent ScriptHost::shared;
+CrtRandom ScriptHost::random;
 
 ScriptHost::ScriptHost(const ScriptLimits& limits)
 {
@@ -155,7 +156,7 @@ std::unique_ptr<ScriptHost> ScriptHost::Create(const ScriptLimits& limits)
         return nullptr;
     }
     lua_atpanic(host->state, Panic);
-    if (host->CallProtected(OpenSandbox, nullptr, 0) != LUA_OK) {
+    if (host->CallProtected(OpenSandbox, &random, 0) != LUA_OK) {
         LogError("Cannot open the script libraries: %s", lua_tostring(host->state, -1));
         return nullptr;
     }
@@ -334,10 +335,11 @@ bool ScriptHost::Usage::OverLimit()
     return true;
 }
 
-void ScriptHost::StartSharedAllowance(const SharedScriptLimits& limits)
+void ScriptHost::StartDemoLoad(const SharedScriptLimits& limits)
 {
     sharedLimits = limits;
     shared = {};
+    random = {};
 }
 
 // Every call into Lua goes through here, so its time is charged.

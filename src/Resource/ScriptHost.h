@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Platform/Log.h"
+#include "Resource/ScriptRandom.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -101,9 +102,11 @@ public:
     // The global's value; nil when it is unset or reading it fails.
     ScriptValue GetGlobal(const char* name);
 
-    // Gives the hosts created from now on a full shared allowance; each
-    // demo's script loading starts with one.
-    static void StartSharedAllowance(const SharedScriptLimits& limits = {});
+    // Starts one demo's script loading: the hosts created from now on draw
+    // on a full shared allowance, and on one random generator at its start
+    // state, so a demo's scripts see one sequence of math.random values in
+    // the order they run, the same at every load.
+    static void StartDemoLoad(const SharedScriptLimits& limits = {});
 
 private:
     // Work done: VM instructions (and pattern-matching steps), and the time
@@ -132,6 +135,7 @@ private:
 
     static SharedScriptLimits sharedLimits;
     static Spent shared;
+    static CrtRandom random;
 
     explicit ScriptHost(const ScriptLimits& limits);
 

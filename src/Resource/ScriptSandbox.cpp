@@ -1,5 +1,6 @@
 #include "Resource/ScriptSandbox.h"
 
+#include "Resource/ScriptRandom.h"
 #include "Platform/Log.h"
 
 #include <lua.hpp>
@@ -190,6 +191,7 @@ void AddRefusals(lua_State* state)
 
 int OpenSandbox(lua_State* state)
 {
+    auto* random = static_cast<CrtRandom*>(lua_touserdata(state, 1));
     static const luaL_Reg libraries[] = {
         {"_G", luaopen_base},
         {LUA_COLIBNAME, luaopen_coroutine},
@@ -212,5 +214,6 @@ int OpenSandbox(lua_State* state)
     AddRefusals(state);
     WrapLoader(state, "load");
     WrapLoader(state, "loadstring");  // present when Lua keeps 5.1 compatibility
+    OpenCrtRandom(state, *random);
     return 0;
 }
