@@ -89,9 +89,14 @@ void Ours(benchmark::State& state, const std::vector<uint8_t>& file,
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
+bool OurJpeg(Image& image, const uint8_t* bytes, size_t size)
+{
+    return DecodeJpeg(image, bytes, size);
+}
+
 void BM_DecodePng(benchmark::State& state) { Ours(state, TestFiles().png, DecodePng); }
-void BM_DecodeJpeg(benchmark::State& state) { Ours(state, TestFiles().jpeg, DecodeJpeg); }
-void BM_DecodeJpegProgressive(benchmark::State& state) { Ours(state, TestFiles().progressiveJpeg, DecodeJpeg); }
+void BM_DecodeJpeg(benchmark::State& state) { Ours(state, TestFiles().jpeg, OurJpeg); }
+void BM_DecodeJpegProgressive(benchmark::State& state) { Ours(state, TestFiles().progressiveJpeg, OurJpeg); }
 
 void BM_BareLibpng(benchmark::State& state)
 {

@@ -4,8 +4,8 @@
 #include "Demo/Demo.h"
 
 #include "Demo/Music.h"
+#include "Demo/MusicLookup.h"
 #include "Resource/ScriptHost.h"
-#include "Platform/Log.h"
 #include "Platform/TickCount.h"
 
 #include <cmath>
@@ -24,34 +24,13 @@ double TickSeconds()
 
 }  // namespace
 
-// A demo names its music relative to its own folder; an absolute name, a
-// drive letter or a ".." step would let a downloaded demo open any file.
-static bool IsNameInsideFolder(const std::string& name)
-{
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'))
-        return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 void Demo::OpenMusic(ScriptHost& host)
 {
     std::string name = host.EvalString("return soundfile");
     if (name.empty())
         return;
-    if (!IsNameInsideFolder(name)) {
-        LogError("soundfile refused: the music must lie in the demo's folder: %s", name.c_str());
-    } else {
-        // The music is a loose file beside the archive, in the working directory.
-        musicPath = baseDir + name;
+    // The music is a loose file beside the archive, in the working directory.
+    if (FindMusicFile(baseDir + name, musicPath)) {
         if (musicLeftToCaller)
             return;
         music = LoadMusic(musicPath);

@@ -84,8 +84,9 @@ bool Demo::LoadScript(const std::string& scriptName)
         return false;
     baseDir = FolderPrefix(scriptName);
 
-    // demo.lua and every effect file the demo loads share one allowance.
-    ScriptHost::StartSharedAllowance();
+    // demo.lua and every effect file the demo loads share one allowance and
+    // one math.random sequence, in the order they run.
+    ScriptHost::StartDemoLoad();
     std::unique_ptr<ScriptHost> host = ScriptHost::Create();
     if (host) {
         host->SetScreenSize(kScriptScreenWidth, kScriptScreenHeight);

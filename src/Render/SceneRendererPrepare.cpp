@@ -145,12 +145,15 @@ void SceneRenderer::LoadTexture(const std::string& fileName)
 {
     const ResourceFile file(basePath + fileName);
     Image image;
+    std::string warning;
     const bool decoded = file.ok && (IsPng(file) ? DecodePng(image, file.data, file.size)
-                                                 : DecodeJpeg(image, file.data, file.size));
+                                                 : DecodeJpeg(image, file.data, file.size, &warning));
     if (!decoded) {
         LogError("Load failed texture: %s", fileName.c_str());
         return;
     }
+    if (!warning.empty())
+        LogWarning("Texture %s: %s", fileName.c_str(), warning.c_str());
     auto texture = std::make_unique<Texture>(renderContext);
     texture->Upload(image.pixels.get(), image.width, image.height);
     textures[fileName] = std::move(texture);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // Pixels are 8-bit B, G, R, A; rows of width * 4 bytes without padding,
 // stored bottom-up (the first row in memory is the bottom row of the
@@ -30,4 +31,6 @@ bool DecodePng(Image& image, const uint8_t* bytes, size_t byteCount);
 // Baseline, extended sequential and progressive Huffman-coded JPEG with 8-bit
 // samples, greyscale or three-component colour. False on anything else, on a
 // decoding error or an oversized picture; the image is then left as it was.
-bool DecodeJpeg(Image& image, const uint8_t* bytes, size_t byteCount);
+// Data that lacks only its end-of-image marker decodes, and `warning`
+// (when given) receives a note for the caller to log with the file's name.
+bool DecodeJpeg(Image& image, const uint8_t* bytes, size_t byteCount, std::string* warning = nullptr);

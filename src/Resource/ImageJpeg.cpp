@@ -6,9 +6,11 @@
 //
 // libjpeg goes on past missing or damaged entropy data with a warning and
 // fills the rest in, so a hundred bytes could stand for a picture of half a
-// gigabyte and seconds of decoding; here such damage fails the decode. A
-// progressive file may also repeat cheap scans without end: more than
-// kMaxScans fail too (real encoders write a dozen or two).
+// gigabyte and seconds of decoding; here such damage fails the decode. Data
+// that ends where only the end-of-image marker is missing (old exporters
+// leave it out) loses nothing, so it decodes, with a warning for the
+// caller. A progressive file may also repeat cheap scans without end: more
+// than kMaxScans fail too (real encoders write a dozen or two).
 #include "Resource/Image.h"
 
 #include "Platform/Log.h"
@@ -27,6 +29,7 @@ constexpr int kMaxScans = 100;
 struct JpegErrors {
     jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is ours too
     jmp_buf jump;
+    bool dataEnded = false;  // the data ran out where a marker was due
 };
 
 // The caller logs the failing file; libjpeg's own texts are only notes.
@@ -43,11 +46,16 @@ void OnJpegError(j_common_ptr info)
     longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
-// Level -1 is a warning; the ones about missing or damaged data are errors.
+// Level -1 is a warning; the ones about missing or damaged scan data are
+// errors. Running out of data is not one by itself: libjpeg then reads an
+// end-of-image marker, and when a scan still needed bits it warns again
+// that it hit a marker.
 void OnJpegWarning(j_common_ptr info, int level)
 {
     const int code = info->err->msg_code;
-    if (level == -1 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE))
+    if (level == -1 && code == JWRN_JPEG_EOF)
+        reinterpret_cast<JpegErrors*>(info->err)->dataEnded = true;
+    else if (level == -1 && (code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE))
         OnJpegError(info);
 }
 
@@ -120,11 +128,13 @@ bool ReadJpeg(JpegDecode& decode, const uint8_t* bytes, size_t byteCount)
 
 }  // namespace
 
-bool DecodeJpeg(Image& image, const uint8_t* bytes, size_t byteCount)
+bool DecodeJpeg(Image& image, const uint8_t* bytes, size_t byteCount, std::string* warning)
 {
     JpegDecode decode;
     if (!ReadJpeg(decode, bytes, byteCount))
         return false;
+    if (decode.errors.dataEnded && warning)
+        *warning = "the JPEG data ends without its end-of-image marker; every row was decoded";
     image.pixels.reset(decode.pixels);
     decode.pixels = nullptr;
     image.width = int32_t(decode.info.output_width);

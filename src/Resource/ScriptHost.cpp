@@ -1,6 +1,7 @@
 #include "Resource/ScriptHost.h"
 
 #include "Resource/PatternCost.h"
+#include "Resource/ScriptSandbox.h"
 
 #include <lua.hpp>
 
@@ -67,70 +68,6 @@ double Seconds(clockid_t clock)
     timespec now{};
     clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// load, but for text chunks only: precompiled chunks are not checked by Lua
-// and can break out of the state.
-int LoadText(lua_State* state)
-{
-    if (lua_gettop(state) < 3)
-        lua_settop(state, 3);  // an absent environment argument must stay absent
-    lua_pushliteral(state, "t");
-    lua_replace(state, 3);
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_insert(state, 1);
-    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
-    return lua_gettop(state);
-}
-
-void WrapLoader(lua_State* state, const char* name)
-{
-    lua_getglobal(state, name);
-    if (lua_isnil(state, -1)) {
-        lua_pop(state, 1);
-        return;
-    }
-    lua_pushcclosure(state, LoadText, 1);
-    lua_setglobal(state, name);
-}
-
-// os keeps only the clock and calendar functions.
-void RestrictOs(lua_State* state)
-{
-    lua_getglobal(state, LUA_OSLIBNAME);
-    lua_createtable(state, 0, 4);
-    for (const char* name : {"clock", "date", "time", "difftime"}) {
-        lua_getfield(state, -2, name);
-        lua_setfield(state, -2, name);
-    }
-    lua_setglobal(state, LUA_OSLIBNAME);
-    lua_pop(state, 1);
-}
-
-// The libraries a declaration script may use; no io, package or debug.
-int OpenSandbox(lua_State* state)
-{
-    static const luaL_Reg libraries[] = {
-        {"_G", luaopen_base},
-        {LUA_COLIBNAME, luaopen_coroutine},
-        {LUA_TABLIBNAME, luaopen_table},
-        {LUA_STRLIBNAME, luaopen_string},
-        {LUA_BITLIBNAME, luaopen_bit32},
-        {LUA_MATHLIBNAME, luaopen_math},
-        {LUA_OSLIBNAME, luaopen_os},
-    };
-    for (const luaL_Reg& library : libraries) {
-        luaL_requiref(state, library.name, library.func, 1);
-        lua_pop(state, 1);
-    }
-    for (const char* name : {"dofile", "loadfile"}) {
-        lua_pushnil(state);
-        lua_setglobal(state, name);
-    }
-    WrapLoader(state, "load");
-    WrapLoader(state, "loadstring");  // present when Lua keeps 5.1 compatibility
-    RestrictOs(state);
-    return 0;
 }
 
 int Panic(lua_State* state)
@@ -203,6 +140,7 @@ int ScriptValue::AsInt() const
 
 SharedScriptLimits ScriptHost::sharedLimits;
 ScriptHost::Spent ScriptHost::shared;
+CrtRandom ScriptHost::random;
 
 ScriptHost::ScriptHost(const ScriptLimits& limits)
 {
@@ -218,7 +156,7 @@ std::unique_ptr<ScriptHost> ScriptHost::Create(const ScriptLimits& limits)
         return nullptr;
     }
     lua_atpanic(host->state, Panic);
-    if (host->CallProtected(OpenSandbox, nullptr, 0) != LUA_OK) {
+    if (host->CallProtected(OpenSandbox, &random, 0) != LUA_OK) {
         LogError("Cannot open the script libraries: %s", lua_tostring(host->state, -1));
         return nullptr;
     }
@@ -397,10 +335,11 @@ bool ScriptHost::Usage::OverLimit()
     return true;
 }
 
-void ScriptHost::StartSharedAllowance(const SharedScriptLimits& limits)
+void ScriptHost::StartDemoLoad(const SharedScriptLimits& limits)
 {
     sharedLimits = limits;
     shared = {};
+    random = {};
 }
 
 // Every call into Lua goes through here, so its time is charged.

@@ -1,12 +1,13 @@
 // ScriptHost: a short-lived Lua 5.2 state that runs one declaration script
 // (demo.lua, an effect file) and answers questions about the globals it left.
 // Scripts arrive inside demo archives from anyone, and they only declare
-// data, so the state is a sandbox: no files, processes, modules or debug
-// access, and bounded instructions, bytes and processor time. Nothing calls back
-// from Lua into the program.
+// data, so the state is a sandbox (ScriptSandbox.h: no files, processes,
+// outside code or debug access) with bounded instructions, bytes and
+// processor time. Nothing calls back from Lua into the program.
 #pragma once
 
 #include "Platform/Log.h"
+#include "Resource/ScriptRandom.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -101,9 +102,11 @@ public:
     // The global's value; nil when it is unset or reading it fails.
     ScriptValue GetGlobal(const char* name);
 
-    // Gives the hosts created from now on a full shared allowance; each
-    // demo's script loading starts with one.
-    static void StartSharedAllowance(const SharedScriptLimits& limits = {});
+    // Starts one demo's script loading: the hosts created from now on draw
+    // on a full shared allowance, and on one random generator at its start
+    // state, so a demo's scripts see one sequence of math.random values in
+    // the order they run, the same at every load.
+    static void StartDemoLoad(const SharedScriptLimits& limits = {});
 
 private:
     // Work done: VM instructions (and pattern-matching steps), and the time
@@ -132,6 +135,7 @@ private:
 
     static SharedScriptLimits sharedLimits;
     static Spent shared;
+    static CrtRandom random;
 
     explicit ScriptHost(const ScriptLimits& limits);
 

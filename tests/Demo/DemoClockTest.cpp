@@ -91,6 +91,18 @@ TEST_F(DemoTest, MusicClockFollowsPlaybackAndFeedsTheSpectrum)
     EXPECT_EQ(globals.at("fft").x, spectrum.x);
 }
 
+// A demo written on Windows names its music with its own separator and
+// letter case; it plays all the same.
+TEST_F(DemoTest, MusicNamedTheWindowsWayPlays)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::filesystem::create_directory(folder + "/Music");
+    ASSERT_TRUE(WriteSineFile(folder + "/Music/sine.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 0.5, kBin8Hz));
+    auto demo = Load(R"(soundfile = 'music\\SINE.WAV'  Render = {{src='a', target={'b'}, demotime={0, 1}}})");
+    EXPECT_TRUE(demo->HasMusic()) << log;
+    EXPECT_NE(log.find("Load sound : Music/sine.wav"), std::string::npos) << log;
+}
+
 // Capture decodes the music itself and hands each frame's spectrum in: the
 // demo must then open no audio output, read no music, and pass exactly the
 // given value on as "fft".

@@ -188,7 +188,7 @@ TEST_F(DemoTest, EffectsLoadOncePerNameAndMissingOnesAreTriedAgain)
 // before it) spent does not count against the next one.
 TEST_F(DemoTest, EachDemoStartsWithAFullScriptAllowance)
 {
-    ScriptHost::StartSharedAllowance({1000, 10.0});
+    ScriptHost::StartDemoLoad({1000, 10.0});
     {
         auto spender = ScriptHost::Create();
         CaptureStdout quiet;
@@ -199,6 +199,22 @@ TEST_F(DemoTest, EachDemoStartsWithAFullScriptAllowance)
     EXPECT_EQ(log.find("ERROR: "), std::string::npos) << log;
     ASSERT_NE(demo->FindEffect("paint"), nullptr);
     EXPECT_NE(demo->FindEffect("paint")->Program(), 0u);
+}
+
+// demo.lua draws the first value of the Windows C runtime's sequence (41,
+// so 2 of 1000), the effect file it names the second (18467, so 564); a
+// second load sees the same, whatever ran in between.
+TEST_F(DemoTest, EachLoadDrawsOneRandomSequenceInLoadOrder)
+{
+    const std::string script = "Render = {{src='none', target={'x'}, shader='e' .. math.random(1000)}}";
+    const ArchiveEntries entries = {{"e2.fx", std::string(kPaintEffect) + "Priority = math.random(1000)"}};
+    for (int load = 0; load < 2; ++load) {
+        auto demo = Load(script, entries);
+        ASSERT_NE(demo->FindEffect("e2"), nullptr) << log;
+        EXPECT_EQ(demo->FindEffect("e2")->Priority(), 564);
+        auto between = ScriptHost::Create();
+        EXPECT_TRUE(between->RunChunk("math.randomseed(7) math.random()"));
+    }
 }
 
 TEST_F(DemoTest, ScriptErrorKeepsTheGlobalsSetBeforeIt)

@@ -55,14 +55,18 @@ TEST_F(SceneRendererDrawTest, MaterialsAndTexturesDecideTheColour)
         {"no textures: white default", true, {}, {}, kVertexColour, ""},
         {"color_tex from a PNG", true, {{"color_tex", "green.png"}}, {}, {0, 100, 0}, ""},
         {"color_tex from a JPEG", true, {{"color_tex", "blue.jpg"}}, {}, {0, 0, 50}, ""},
+        {"JPEG without its end marker", true, {{"color_tex", "noend.jpg"}}, {}, {0, 0, 50},
+         "[WRN] Texture noend.jpg: the JPEG data ends without its end-of-image marker"},
         // Every sampler reads unit 0: the default bound to color_tex last wins.
         {"another sampler only", true, {{"detail", "green.png"}}, {}, kVertexColour, ""},
         {"missing file", true, {{"color_tex", "gone.png"}}, {}, kVertexColour, "Load failed texture: gone.png"},
         {"not an image", true, {{"color_tex", "junk.png"}}, {}, kVertexColour, "Load failed texture: junk.png"},
         {"material colour over the global one", true, {}, {0.5f, 1, 1, 1}, {100, 100, 50}, ""},
     };
+    const std::string noEnd = SolidJpeg(blue);
     MountArchive({{"tex\\green.png", SolidPng(green)},
                   {"tex\\blue.jpg", SolidJpeg(blue)},
+                  {"tex\\noend.jpg", noEnd.substr(0, noEnd.size() - 2)},
                   {"tex\\junk.png", "neither PNG nor JPEG"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,6 +78,9 @@ TEST_F(SceneRendererDrawTest, MaterialsAndTexturesDecideTheColour)
             material.vectorParams["color"] = c.materialColour;
         Load(c.hasMaterial ? TriangleScene(material) : BareTriangleScene());
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        if (*c.logged) {
+            EXPECT_EQ(log.find(c.logged), log.rfind(c.logged)) << "logged once: " << log;
+        }
 
         Draw();
         EXPECT_TRUE(PixelIs(kCentre, c.expected));

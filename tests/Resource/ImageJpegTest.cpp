@@ -188,3 +188,36 @@ TEST(DecodeJpeg, MissingOrEndlessScanDataFails)
     EXPECT_TRUE(DecodeJpeg(whole, progressive.data(), progressive.size()));
     EXPECT_EQ(out.Finish(), "");
 }
+
+// Old exporters leave out the end-of-image marker: with every scan whole the
+// picture is all there, so it loads, with a note for the caller's warning.
+// Data cut inside a scan still fails, marker or not.
+TEST(DecodeJpeg, MissingEndMarkerAloneLoadsWithAWarning)
+{
+    std::mt19937 random(3);
+    for (JpegFrame frame : {JpegFrame::Baseline, JpegFrame::Progressive}) {
+        JpegFixture f{.width = 24, .height = 16, .colorSpace = JCS_RGB, .pixels = {}, .frame = frame};
+        for (int i = 0; i < 24 * 16 * 3; ++i)
+            f.pixels.push_back(uint8_t(random()));
+        const std::vector<uint8_t> file = EncodeJpeg(f);
+        ASSERT_EQ(file[file.size() - 2], 0xFF);
+        ASSERT_EQ(file[file.size() - 1], 0xD9);
+        Image whole;
+        std::string note;
+        ASSERT_TRUE(DecodeJpeg(whole, file.data(), file.size(), &note));
+        EXPECT_EQ(note, "");
+
+        Image unended;
+        ASSERT_TRUE(DecodeJpeg(unended, file.data(), file.size() - 2, &note)) << int(frame);
+        EXPECT_NE(note.find("without its end-of-image marker"), std::string::npos) << note;
+        ASSERT_EQ(unended.width, 24);
+        ASSERT_EQ(unended.height, 16);
+        EXPECT_TRUE(std::equal(whole.pixels.get(), whole.pixels.get() + 24 * 16 * 4, unended.pixels.get()));
+
+        for (size_t cut : {3, 4, 10, 40}) {
+            Image truncated;
+            EXPECT_FALSE(DecodeJpeg(truncated, file.data(), file.size() - cut)) << int(frame) << " cut " << cut;
+            EXPECT_EQ(truncated.pixels, nullptr);
+        }
+    }
+}

@@ -345,7 +345,7 @@ TEST(ScriptHostSandbox, HostsShareOneAllowanceUntilItStartsAgain)
     };
     const char* small = "local x = 0 for i = 1, 2000 do x = x + i end";
     for (const Case& c : cases) {
-        ScriptHost::StartSharedAllowance(c.shared);
+        ScriptHost::StartDemoLoad(c.shared);
         std::string messages;
         for (int i = 0; i < 4; ++i) {
             auto host = ScriptHost::Create(c.own);
@@ -359,7 +359,7 @@ TEST(ScriptHostSandbox, HostsShareOneAllowanceUntilItStartsAgain)
         CaptureStdout out;
         EXPECT_FALSE(late->RunChunk(small));
         EXPECT_NE(out.Finish().find(c.sharedMessage), std::string::npos);
-        ScriptHost::StartSharedAllowance();
+        ScriptHost::StartDemoLoad();
         auto fresh = ScriptHost::Create(c.own);
         EXPECT_TRUE(fresh->RunChunk(small)) << c.sharedMessage;
     }

@@ -1,0 +1,15 @@
+// Finding the music file a demo names the way Windows, where demos are
+// made, finds it: relative to the demo's folder, the working directory; `\`
+// and `/` both separate folders; and a part of the name that does not exist
+// as written stands for the one entry whose name differs from it only in the
+// case of the letters A to Z. Opening the file is left to the caller.
+#pragma once
+
+#include <string>
+
+// False, with one log line, when the name would leave the demo's folder (an
+// absolute path, a drive letter, a ".." step) or a part of it matches two
+// entries or more, naming them. Otherwise `path` is the name with "/"
+// between its parts, each found part spelled as on disk; a part that
+// matches nothing stays as written, so opening the path fails and says so.
+bool FindMusicFile(const std::string& name, std::string& path);
