@@ -37,6 +37,9 @@ public:
     // Plays the archive at location without the launcher: picks the display
     // mode, hides the launcher, draws one black frame and starts the demo.
     void PlayDemo(const DemoLocation& location, bool fullscreen);
+    // The demo second at which the demo starts, the music sought there
+    // (--from); 0 until set.
+    void SetStartSecond(double seconds) { startSecond = seconds; }
     Demo* GetDemo() { return demo.get(); }  // null until the demo starts
 
 private:
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<RenderContext> renderContext;  // every demo's GPU objects are made with it
     std::unique_ptr<Demo> demo;                    // null until the first start
     DemoLocation demoLocation;                     // where StartDemo finds the archive
+    double startSecond = 0;                        // where StartDemo starts the clock
     std::unique_ptr<SimpleGUI::GUIManager> gui;
     std::unique_ptr<Launcher> launcher;  // released before the manager it draws with
 };

@@ -63,6 +63,11 @@ bool ParseSeconds(std::string_view text, double& seconds)
     return ParseNumber(text, seconds) && std::isfinite(seconds) && seconds >= 0;
 }
 
+std::string BadValue(std::string_view option, std::string_view text)
+{
+    return "bad value '" + std::string(text) + "' for " + std::string(option) + " (see aster3 --help)";
+}
+
 // Checks the values of the capture options given in `values` and stores them.
 std::string ReadCaptureOptions(const std::map<std::string_view, std::string_view>& values, CaptureOptions& capture)
 {
@@ -84,7 +89,7 @@ std::string ReadCaptureOptions(const std::map<std::string_view, std::string_view
             valid = ParseShard(text, capture.shard, capture.shards);
         }
         if (!valid)
-            return "bad value '" + std::string(text) + "' for " + std::string(option) + " (see aster3 --help)";
+            return BadValue(option, text);
     }
     if (capture.to >= 0 && capture.to <= capture.from)
         return "--to must be later than --from";
@@ -154,14 +159,17 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
     }
     const bool demoGiven = values.count("--demo") != 0;
     const bool capture = values.count("--capture") != 0;
+    const bool fromGiven = values.count("--from") != 0;
     if (options.fullscreen && !demoGiven)
         return Failure("--fullscreen needs --demo PATH (the launcher has its own choice)");
     if (options.fullscreen && capture)
         return Failure("--fullscreen and --capture exclude each other");
-    if (!capture && (values.size() > size_t(demoGiven) || options.capture.lossless))
-        return Failure("--fps, --size, --from, --to, --shard and --lossless need --capture OUT");
+    if (!capture && (values.size() > size_t(demoGiven) + size_t(fromGiven) || options.capture.lossless))
+        return Failure("--fps, --size, --to, --shard and --lossless need --capture OUT");
     if (capture && !demoGiven)
         return Failure("--capture needs --demo PATH");
+    if (!capture && fromGiven && !ParseSeconds(values["--from"], options.from))
+        return Failure(BadValue("--from", values["--from"]));
     if (!demoGiven)
         return options;
     options.demoPath = values["--demo"];
@@ -180,7 +188,7 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
 
 std::string CommandLineHelp()
 {
-    return "Usage: aster3 [--demo PATH [--fullscreen]]\n"
+    return "Usage: aster3 [--demo PATH [--fullscreen]] [--from S]\n"
            "       aster3 --demo PATH --capture OUT [--fps N] [--size WxH] [--from S] [--to S]\n"
            "                                        [--shard K/N] [--lossless]\n"
            "       aster3 --join OUT PART...\n"
@@ -197,7 +205,8 @@ std::string CommandLineHelp()
            "                 PNG frames (000000.png, 000001.png, ...)\n"
            "  --fps N        with --capture: frames per second (default 60)\n"
            "  --size WxH     with --capture: frame size (default 1920x1080)\n"
-           "  --from S       with --capture: demo second of the first frame (default 0)\n"
+           "  --from S       start at demo second S (default 0), the music sought there;\n"
+           "                 with --capture: the demo second of the first frame\n"
            "  --to S         with --capture: demo second where the capture ends\n"
            "                 (default: the demo's end; needed when it has none)\n"
            "  --shard K/N    with --capture: render only the K-th of N equal runs of\n"

@@ -1,9 +1,9 @@
 // The player's command-line options. Without any, the player shows the
 // launcher and plays demo.qdb from its own folder; --demo skips the launcher
 // and plays a given archive, for users who start demos from a shell and for
-// automated runs; --capture renders that archive off screen into PNG frames
-// or a video instead, whole or one shard of it; --join puts the shards of a
-// video together.
+// automated runs; --from starts either later in the demo; --capture renders
+// the archive off screen into PNG frames or a video instead, whole or one
+// shard of it; --join puts the shards of a video together.
 #pragma once
 
 #include "App/CaptureOptions.h"
@@ -17,6 +17,7 @@ struct CommandLineOptions {
     Action action = Action::Launcher;
     std::string demoPath;     // PlayDemo, Capture: a demo archive that passed CheckDemoArchive
     bool fullscreen = false;  // PlayDemo: start in full screen
+    double from = 0;          // Launcher, PlayDemo: the demo second to start at
     CaptureOptions capture;   // Capture
     std::string joinOut;      // Join: the video to make
     std::vector<std::string> joinParts;  // Join: readable files, in any order

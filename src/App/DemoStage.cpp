@@ -39,6 +39,7 @@ void AsterWindow::StartDemo()
         std::fprintf(stderr, "aster3: %s: nothing to play\n", error.c_str());
         std::exit(kNoDemoToPlay);
     }
+    demo->Seek(startSecond);  // the music decodes from there during the warm-up
     demo->Resize(width, height);
     demo->WarmUp();
     demo->StartClock();

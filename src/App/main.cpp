@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     if (options.action == CommandLineOptions::Action::Capture)
         return RunCapture(options.demoPath, options.capture);
     AsterWindow window;
+    window.SetStartSecond(options.from);
     if (options.action == CommandLineOptions::Action::PlayDemo)
         window.PlayDemo(DemoLocationOf(options.demoPath), options.fullscreen);
     RunMessageLoop();

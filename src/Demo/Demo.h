@@ -53,6 +53,9 @@ public:
     void StartClock();
     // Demo seconds: the music's play position, or the tick clock without it.
     double GetTime();
+    // Moves the clock to demo second `seconds`, and the music with it:
+    // before StartClock, where the demo starts; afterwards, a jump.
+    void Seek(double seconds);
 
     void Resize(int w, int h);
     // Draws every render entry once at its start time (into one pixel), then

@@ -59,6 +59,14 @@ double Demo::GetTime()
     return currentTime;
 }
 
+void Demo::Seek(double seconds)
+{
+    currentTime = seconds;
+    startTime = TickSeconds() - seconds;
+    if (music)
+        music->Seek(seconds);
+}
+
 void Demo::SetSpectrum(const Vector4& value)
 {
     spectrumValue = value;

@@ -1,5 +1,6 @@
 #include "Demo/Music.h"
 
+#include "Demo/MusicStream.h"
 #include "Resource/AudioDecoder.h"
 #include "Platform/AudioDevice.h"
 #include "Platform/Log.h"
@@ -23,7 +24,7 @@ int64_t NowNs()
 
 }  // namespace
 
-Music::Music()
+Music::Music() : window(size_t(kSpectrumWindow) * kMusicChannels)
 {
     device = AudioDevice::Open(kMusicRate, kMusicChannels, kBufferFrames,
                                [this](float* out, int frames) { Pull(out, frames); });
@@ -40,16 +41,17 @@ bool Music::Open(const std::string& path)
 {
     if (!device)
         return false;
-    std::vector<float> decoded;
-    if (!DecodeMusicFile(path, decoded))
+    std::unique_ptr<MusicDecoder> decoder = MusicDecoder::Open(path);
+    if (!decoder)
         return false;
+    auto opened = std::make_unique<MusicStream>(std::move(decoder));
     device->WithPullStopped([&] {
-        music.swap(decoded);
-        cursor = 0;
+        stream.swap(opened);
         playing = false;
-        clock->Reset();
+        clock->Reset(0);
     });
-    return true;
+    heard.fill(0);
+    return true;  // the previous stream, if any, stops with `opened`
 }
 
 void Music::Play()
@@ -60,38 +62,42 @@ void Music::Play()
     device->Resume();
 }
 
-double Music::GetTime()
+void Music::Seek(double seconds)
 {
-    if (!playing)
-        return 0;
-    const double frame = std::min(clock->Read(NowNs()), double(music.size() / kMusicChannels));
-    return frame / kMusicRate;
+    if (!stream)
+        return;
+    const int64_t frame = std::max<int64_t>(MusicFrameAt(seconds), 0);
+    device->WithPullStopped([&] {
+        stream->Seek(frame);
+        clock->Reset(frame);
+    });
 }
 
-double Music::GetLength() const
+double Music::GetTime()
 {
-    return double(music.size() / kMusicChannels) / kMusicRate;
+    if (!stream)
+        return 0;
+    const double frame = std::min(clock->Read(NowNs()), double(stream->EndFrame()));
+    return frame / kMusicRate;
 }
 
 const SpectrumMagnitudes& Music::GetFFT(double seconds)
 {
-    return spectrum.Analyse(music, MusicFrameAt(seconds));
+    if (stream && stream->CopyWindow(MusicFrameAt(seconds), window))
+        heard = spectrum.Analyse(window, kSpectrumWindow);
+    return heard;
 }
 
 // After the end the device gets silence and the clock keeps counting, so
-// the position runs on smoothly to the length and stops there.
+// the position runs on smoothly to the end and stops there. While the
+// worker has not decoded what comes next (just after a seek) the music
+// waits, silent, and so does the clock.
 void Music::Pull(float* out, int frames)
 {
-    const size_t samples = size_t(frames) * kMusicChannels;
-    if (!playing) {
-        std::memset(out, 0, samples * sizeof(float));
+    if (!playing || !stream || !stream->Take(out, frames)) {
+        std::memset(out, 0, size_t(frames) * kMusicChannels * sizeof(float));
         return;
     }
-    const size_t at = std::min(size_t(cursor) * kMusicChannels, music.size());
-    const size_t copied = std::min(samples, music.size() - at);
-    std::memcpy(out, music.data() + at, copied * sizeof(float));
-    std::memset(out + copied, 0, (samples - copied) * sizeof(float));
-    cursor += frames;
     clock->OnPull(frames, NowNs());
 }
 

@@ -1,4 +1,4 @@
-// The demo's music: a file decoded into memory at load, played on the audio
+// The demo's music: a file streamed from a worker thread to the audio
 // output, whose play position is the demo clock and whose spectrum drives
 // the shaders. The rest of the demo runtime sees only this interface.
 #pragma once
@@ -6,11 +6,13 @@
 #include "Demo/MusicClock.h"
 #include "Demo/MusicFft.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 class AudioDevice;
+class MusicStream;
 
 class Music {
 public:
@@ -20,28 +22,34 @@ public:
     Music& operator=(const Music&) = delete;
 
     bool IsReady() const { return device != nullptr; }
-    // Decodes a stream file, else a tracker module, replacing what was open
-    // and stopping it. False when not ready or the file is in neither form.
+    // Opens a stream file, else a tracker module, replacing what was open
+    // and stopping it; decoding goes on in the background from the start.
+    // False when not ready or the file is in neither form.
     bool Open(const std::string& path);
-    // Starts playback from the beginning; later calls do nothing.
+    // Starts playback; later calls do nothing.
     void Play();
     bool IsPlaying() const { return playing; }
+    // Moves the play position to `seconds` (0 when negative), before or
+    // during playback: GetTime reads it at once, and the sound goes on from
+    // there as soon as it is decoded.
+    void Seek(double seconds);
 
-    // Seconds of music heard so far: 0 before Play, then advancing evenly,
-    // stopping at the music's length when it ends.
+    // Seconds of music heard so far: 0 (or where Seek put it) until the
+    // sound starts, then advancing evenly, stopping at the music's end.
     double GetTime();
-    double GetLength() const;
     // The spectrum of what is heard at `seconds` (MusicFft.h), valid until
-    // the next call.
+    // the next call. While the music there is not decoded yet (just after a
+    // seek) it is the previous one.
     const SpectrumMagnitudes& GetFFT(double seconds);
 
 private:
     void Pull(float* out, int frames);  // audio thread
 
-    std::vector<float> music;  // interleaved stereo at kMusicRate
-    int64_t cursor = 0;        // next frame to hand over; audio thread once playing
+    std::unique_ptr<MusicStream> stream;  // null until Open
     bool playing = false;
     Spectrum spectrum;
+    std::vector<float> window;  // the frames the spectrum analyses
+    SpectrumMagnitudes heard{};
     std::unique_ptr<MusicClock> clock;
     std::unique_ptr<AudioDevice> device;  // last: closed first, before what its pulls read
 };

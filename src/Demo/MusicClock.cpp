@@ -24,11 +24,12 @@ void MusicClock::OnPull(int frames, int64_t nowNs)
     handed += frames;
 }
 
-void MusicClock::Reset()
+void MusicClock::Reset(int64_t frame)
 {
-    handed = 0;
-    Publish({});
-    lastFrame = 0;
+    handed = frame;
+    Publish({frame, 0, 0});
+    startFrame = double(frame);
+    lastFrame = startFrame;
     lastNs = 0;
 }
 
@@ -36,10 +37,10 @@ double MusicClock::Read(int64_t nowNs)
 {
     const Pull pull = Latest();
     if (pull.frames == 0)
-        return 0;
+        return double(pull.handedBefore);
     const double estimate = Estimate(pull, nowNs);
     double frame = estimate;
-    if (lastFrame > 0) {  // moving: advance with the clock, lean toward the estimate
+    if (lastFrame > startFrame) {  // moving: advance with the clock, lean toward the estimate
         const double seconds = double(nowNs - lastNs) * 1e-9;
         const double predicted = lastFrame + seconds * kMusicRate;
         const double error = estimate - predicted;

@@ -17,16 +17,17 @@ public:
 
     // Audio thread: the device takes `frames` more frames at `nowNs`.
     void OnPull(int frames, int64_t nowNs);
-    // Frame thread: the frame heard at `nowNs` (fractional), 0 before the
-    // first pull.
+    // Frame thread: the frame heard at `nowNs` (fractional); before the
+    // first pull, the frame of the last Reset.
     double Read(int64_t nowNs);
-    // Back to nothing handed over; only while no pull can run.
-    void Reset();
+    // Playing continues at `frame`: nothing of it is handed over yet. Only
+    // while no pull can run.
+    void Reset(int64_t frame);
 
 private:
     struct Pull {
         int64_t handedBefore = 0;  // frames handed over before this pull
-        int64_t frames = 0;        // 0: no pull yet
+        int64_t frames = 0;        // 0: no pull since the Reset to handedBefore
         int64_t timeNs = 0;
     };
     void Publish(const Pull& pull);
@@ -44,6 +45,9 @@ private:
     std::atomic<int64_t> latestFrames{0};
     std::atomic<int64_t> latestTimeNs{0};
 
-    double lastFrame = 0;  // frame thread only: the last value read, and when
+    // Frame thread only: the frame of the last Reset, the last value read,
+    // and when it was read.
+    double startFrame = 0;
+    double lastFrame = 0;
     int64_t lastNs = 0;
 };

@@ -67,19 +67,24 @@ TEST_F(CommandLineFiles, ActionsOfValidCommandLines)
         std::vector<const char*> args;
         Action action;
         bool fullscreen;
+        double from;
     } cases[] = {
-        {{}, Action::Launcher, false},
-        {{"--demo", readable.c_str()}, Action::PlayDemo, false},
-        {{"--demo", readable.c_str(), "--fullscreen"}, Action::PlayDemo, true},
-        {{"--fullscreen", "--demo", readable.c_str()}, Action::PlayDemo, true},
-        {{"--help"}, Action::Help, false},
-        {{"--version"}, Action::Version, false},
-        {{"--demo", readable.c_str(), "--help"}, Action::Help, false},
+        {{}, Action::Launcher, false, 0},
+        {{"--demo", readable.c_str()}, Action::PlayDemo, false, 0},
+        {{"--demo", readable.c_str(), "--fullscreen"}, Action::PlayDemo, true, 0},
+        {{"--fullscreen", "--demo", readable.c_str()}, Action::PlayDemo, true, 0},
+        {{"--demo", readable.c_str(), "--from", "20"}, Action::PlayDemo, false, 20},
+        {{"--from", "12.5", "--fullscreen", "--demo", readable.c_str()}, Action::PlayDemo, true, 12.5},
+        {{"--from", "3"}, Action::Launcher, false, 3},  // the launcher's demo starts there
+        {{"--help"}, Action::Help, false, 0},
+        {{"--version"}, Action::Version, false, 0},
+        {{"--demo", readable.c_str(), "--help"}, Action::Help, false, 0},
     };
     for (const Case& c : cases) {
         CommandLineOptions options = Parse(c.args);
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
         EXPECT_EQ(options.action, c.action) << options.error;
+        EXPECT_EQ(options.from, c.from);
         if (c.action == Action::PlayDemo) {
             EXPECT_EQ(options.demoPath, readable);
             EXPECT_EQ(options.fullscreen, c.fullscreen);
@@ -98,6 +103,11 @@ TEST_F(CommandLineFiles, BadCommandLinesGiveOneLineErrors)
         {{"--demo", folder.c_str()}, folder.c_str()},  // a folder is no archive
         {{"--demo", readable.c_str(), "--demo", readable.c_str()}, "--demo"},
         {{"--fullscreen"}, "--fullscreen"},
+        {{"--from"}, "--from"},
+        {{"--from", "-2"}, "--from"},
+        {{"--demo", readable.c_str(), "--from", "1e999"}, "--from"},
+        {{"--demo", readable.c_str(), "--from", "2", "--from", "3"}, "--from"},
+        {{"--demo", readable.c_str(), "--from", "2", "--to", "3"}, "--capture"},
     };
     ExpectOneLineErrors(cases);
 }

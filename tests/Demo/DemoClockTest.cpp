@@ -50,6 +50,32 @@ TEST_F(DemoTest, TickClockRunsFromStartClock)
     EXPECT_EQ(demo->FindScene("quad")->Data().renderer->GlobalVectors().count("fft"), 0u);  // no music, no "fft"
 }
 
+// --from: the clock starts at the given second, with music (the music's
+// position) and without (the tick clock); a later seek jumps.
+TEST_F(DemoTest, SeekMovesTheClockWithOrWithoutMusic)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(WriteSineFile(folder + "/sine.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 4.0, kBin8Hz));
+    for (const std::string music : {"", "soundfile = 'sine.wav'\n"}) {
+        SCOPED_TRACE(music);
+        auto demo = Load(music + "Render = {{src='a', target={'b'}, demotime={0, 10}}}");
+        ASSERT_EQ(demo->HasMusic(), !music.empty()) << log;
+        demo->Seek(1.5);
+        EXPECT_EQ(demo->GetTime(), 1.5);
+        const Clock::time_point started = Clock::now();
+        demo->StartClock();
+        double t = 1.5;
+        while ((t = demo->GetTime()) < 1.6 && SecondsSince(started) < 5.0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        EXPECT_GE(t, 1.6);
+        EXPECT_LE(t, 1.5 + SecondsSince(started) + 0.01) << "ahead of the time that passed";
+        demo->Seek(0.25);
+        t = demo->GetTime();
+        EXPECT_GE(t, 0.25);
+        EXPECT_LT(t, 0.3);
+    }
+}
+
 // Reads the clock as a frame loop would for two seconds: it starts, moves
 // on and never goes back (how evenly is bench_MusicPlayback's to measure).
 TEST_F(DemoTest, MusicClockFollowsPlaybackAndFeedsTheSpectrum)

@@ -132,15 +132,20 @@ TEST(MusicClock, HoldsWhenThePullsStopAndGoesOnWhenTheyResume)
     EXPECT_GT(clock.Read(pullNs), last);
 }
 
-TEST(MusicClock, ResetStartsOver)
+// A seek: forward, back, or to the start.
+TEST(MusicClock, ResetStartsOverAtTheGivenFrame)
 {
-    MusicClock clock(kBuffer);
-    for (int i = 0; i < 10; ++i)
-        clock.OnPull(kBuffer, i * 23 * kMs);
-    EXPECT_GT(clock.Read(240 * kMs), 0.0);
-    clock.Reset();
-    EXPECT_EQ(clock.Read(250 * kMs), 0.0);
-    clock.OnPull(kBuffer, 260 * kMs);
-    clock.OnPull(kBuffer, 283 * kMs);
-    EXPECT_NEAR(clock.Read(293 * kMs), 0.010 * kMusicRate, 30.0);
+    for (int64_t frame : {int64_t(0), int64_t(20 * kMusicRate), int64_t(100)}) {
+        SCOPED_TRACE(frame);
+        MusicClock clock(kBuffer);
+        for (int i = 0; i < 10; ++i)
+            clock.OnPull(kBuffer, i * 23 * kMs);
+        EXPECT_GT(clock.Read(240 * kMs), 0.0);
+        clock.Reset(frame);
+        EXPECT_EQ(clock.Read(250 * kMs), double(frame));
+        clock.OnPull(kBuffer, 260 * kMs);
+        EXPECT_EQ(clock.Read(270 * kMs), double(frame));  // the device still plays what it held
+        clock.OnPull(kBuffer, 283 * kMs);
+        EXPECT_NEAR(clock.Read(293 * kMs), double(frame) + 0.010 * kMusicRate, 30.0);
+    }
 }

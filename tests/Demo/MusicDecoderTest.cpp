@@ -74,6 +74,29 @@ TEST(MusicDecoder, TrackerModulesAreRenderedOnceThrough)
     EXPECT_GT(Rms(music), 0.02);
 }
 
+// Where a seek can go; MusicStreamTest checks what is read after it.
+TEST(MusicDecoder, SeeksInsideTheMusicOnly)
+{
+    TempFolder folder;
+    ASSERT_TRUE(WriteSineFile(folder / "a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 2, 1.0, 440.0));
+    WriteTinyMod(folder / "a.mod", 2);
+    for (const std::string name : {"a.flac", "a.mod"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<MusicDecoder> decoder = MusicDecoder::Open(folder / name);
+        ASSERT_TRUE(decoder);
+        float frame[2];
+        struct {
+            double seconds;
+            bool inside;
+        } cases[] = {{0.5, true}, {0.0, true}, {0.9, true}, {30.0, false}, {0.1, true}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.seconds);
+            EXPECT_EQ(decoder->Seek(MusicFrameAt(c.seconds)), c.inside);
+            EXPECT_EQ(decoder->Read(frame, 1), c.inside ? 1 : 0);
+        }
+    }
+}
+
 TEST(MusicDecoder, FilesThatAreNoMusicFail)
 {
     TempFolder folder;

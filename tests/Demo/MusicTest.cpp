@@ -70,7 +70,6 @@ TEST_F(MusicTest, TimeIsZeroBeforePlayAndStopsAtTheEnd)
     ASSERT_TRUE(WriteSineFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, kMusicRate, 1, 0.25, 440.0));
     std::unique_ptr<Music> music = LoadMusic(path);
     ASSERT_TRUE(music);
-    EXPECT_DOUBLE_EQ(music->GetLength(), 0.25);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(music->GetTime(), 0.0);
     EXPECT_FALSE(music->IsPlaying());
@@ -88,6 +87,39 @@ TEST_F(MusicTest, TimeIsZeroBeforePlayAndStopsAtTheEnd)
     EXPECT_EQ(time, 0.25);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(music->GetTime(), 0.25);
+}
+
+// --from, and a jump while playing: the clock reads the new place at once,
+// the sound and the spectrum follow from there.
+TEST_F(MusicTest, SeekMovesTheClockAtOnceAndTheSoundFollows)
+{
+    const std::string path = folder / "glide.wav";
+    ASSERT_TRUE(WriteGlideFile(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, kMusicRate, 2, 4.0));
+    std::vector<float> whole;
+    ASSERT_TRUE(DecodeMusicFile(path, whole));
+    std::unique_ptr<Music> music = LoadMusic(path);
+    ASSERT_TRUE(music);
+    Spectrum expected;
+    auto playOnFrom = [&](double seconds) {
+        EXPECT_EQ(music->GetTime(), seconds);
+        double time = seconds;
+        const Clock::time_point start = Clock::now();
+        while ((time = music->GetTime()) < seconds + 0.2 && SecondsSince(start) < 5.0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GE(time, seconds + 0.2) << "the music did not go on";
+        EXPECT_LE(time, seconds + SecondsSince(start) + 0.01) << "ahead of the time that passed";
+        const SpectrumMagnitudes& heard = music->GetFFT(time);
+        const SpectrumMagnitudes& wanted = expected.Analyse(whole, MusicFrameAt(time));
+        for (int bin = 0; bin < kSpectrumBins; ++bin)
+            ASSERT_NEAR(heard[bin], wanted[bin], 1e-5f) << "bin " << bin << " at " << time << " s";
+    };
+    music->Seek(2.0);  // before Play, as --from does
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(music->GetTime(), 2.0);
+    music->Play();
+    playOnFrom(2.0);
+    music->Seek(0.5);
+    playOnFrom(0.5);  // back, while playing
 }
 
 TEST_F(MusicTest, LoadReportsTheFileAndFailsToTheTickClock)

@@ -1,0 +1,132 @@
+#include "Resource/StreamDecoder.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+constexpr int kChunkFrames = 4096;  // file frames read at a time
+constexpr int kMinRate = 1000;      // stream rates outside these are no music
+constexpr int kMaxRate = 1000000;
+// A seek starts decoding this many file frames before its target and drops
+// them: a lossy decoder (MP3's bit reservoir and overlap) and the
+// resampler's filter need that much history before their output equals a
+// read from the start.
+constexpr int64_t kSeekPrerollFrames = 8192;
+
+}  // namespace
+
+std::unique_ptr<MusicDecoder> StreamDecoder::Open(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return nullptr;
+    if (info.channels <= 0 || info.samplerate < kMinRate || info.samplerate > kMaxRate) {
+        sf_close(file);
+        return nullptr;
+    }
+    soxr_t resampler = nullptr;
+    if (info.samplerate != kMusicRate) {
+        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+        soxr_error_t error = nullptr;
+        resampler = soxr_create(info.samplerate, kMusicRate, kMusicChannels, &error, nullptr, &quality, nullptr);
+        if (error) {
+            sf_close(file);
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<MusicDecoder>(new StreamDecoder(file, info, resampler));
+}
+
+StreamDecoder::StreamDecoder(SNDFILE* file, const SF_INFO& info, soxr_t resampler)
+    : file(file),
+      info(info),
+      resampler(resampler),
+      raw(size_t(kChunkFrames) * info.channels),
+      input(size_t(kChunkFrames) * kMusicChannels)
+{
+}
+
+StreamDecoder::~StreamDecoder()
+{
+    soxr_delete(resampler);
+    sf_close(file);
+}
+
+void StreamDecoder::ReadInput()
+{
+    const sf_count_t got = sf_readf_float(file, raw.data(), kChunkFrames);
+    inputAt = 0;
+    inputFrames = int(std::max<sf_count_t>(got, 0));
+    inputEnded = inputFrames == 0;
+    const int channels = info.channels;
+    const int right = channels > 1 ? 1 : 0;  // mono: the one channel on both sides
+    for (int i = 0; i < inputFrames; ++i) {
+        input[size_t(i) * 2] = raw[size_t(i) * channels];
+        input[size_t(i) * 2 + 1] = raw[size_t(i) * channels + right];
+    }
+}
+
+int StreamDecoder::Read(float* out, int maxFrames)
+{
+    if (resampler)
+        return Resample(out, maxFrames);
+    if (inputAt == inputFrames && !inputEnded)
+        ReadInput();
+    const int frames = std::min(maxFrames, inputFrames - inputAt);
+    std::copy_n(input.data() + size_t(inputAt) * kMusicChannels, size_t(frames) * kMusicChannels, out);
+    inputAt += frames;
+    return frames;
+}
+
+// soxr gives the same samples fed in chunks as fed the whole file at once.
+int StreamDecoder::Resample(float* out, int maxFrames)
+{
+    int made = 0;
+    while (made < maxFrames) {
+        if (inputAt == inputFrames && !inputEnded)
+            ReadInput();
+        // No input asks soxr for what it still holds: the flush at the end.
+        const float* in = inputEnded ? nullptr : input.data() + size_t(inputAt) * kMusicChannels;
+        size_t used = 0, produced = 0;
+        if (soxr_process(resampler, in, size_t(inputFrames - inputAt), &used,
+                         out + size_t(made) * kMusicChannels, size_t(maxFrames - made), &produced))
+            break;  // a failing resampler ends the music
+        inputAt += int(used);
+        made += int(produced);
+        if (inputEnded && produced == 0)
+            break;
+    }
+    return made;
+}
+
+// The resampler turns every `fileFrames` frames of the file into exactly
+// `musicFrames` frames of music, so a fresh resampler started at a multiple
+// of fileFrames continues the music's own frames. Decoding starts that far
+// back before the target, and the frames up to it are dropped.
+bool StreamDecoder::Seek(int64_t frame)
+{
+    const int64_t common = std::gcd<int64_t>(info.samplerate, kMusicRate);
+    const int64_t fileFrames = info.samplerate / common;
+    const int64_t musicFrames = kMusicRate / common;
+    const int64_t back = (kSeekPrerollFrames + fileFrames - 1) / fileFrames;  // periods
+    const int64_t start = std::max<int64_t>(0, frame / musicFrames - back);
+    inputAt = inputFrames = 0;
+    inputEnded = false;
+    if (resampler)
+        soxr_clear(resampler);
+    if (sf_seek(file, start * fileFrames, SEEK_SET) < 0) {
+        inputEnded = true;
+        return false;
+    }
+    return Skip(frame - start * musicFrames);
+}
+
+int64_t StreamDecoder::FramesHint() const
+{
+    constexpr int64_t kMaxFrames = int64_t(1) << 40;  // far beyond any music, and safe to scale
+    if (info.frames <= 0 || info.frames > kMaxFrames)
+        return 0;
+    return info.frames * kMusicRate / info.samplerate;
+}
