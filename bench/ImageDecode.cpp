@@ -78,11 +78,11 @@ const Files& TestFiles()
 }
 
 void Ours(benchmark::State& state, const std::vector<uint8_t>& file,
-          bool (*decode)(Image&, const uint8_t*, size_t))
+          bool (*decode)(Image&, const uint8_t*, size_t, const ImageSizeCheck&))
 {
     for (auto _ : state) {
         Image image;
-        if (!decode(image, file.data(), file.size()))
+        if (!decode(image, file.data(), file.size(), nullptr))
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(image.pixels.get());
     }

@@ -37,6 +37,8 @@ public:
     // Plays the archive at location without the launcher: picks the display
     // mode, hides the launcher, draws one black frame and starts the demo.
     void PlayDemo(const DemoLocation& location, bool fullscreen);
+    // The resource budget of every demo started from now on (Demo).
+    void SetResourceBudget(uint64_t bytes) { resourceBudget = bytes; }
     Demo* GetDemo() { return demo.get(); }  // null until the demo starts
 
 private:
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<RenderContext> renderContext;  // every demo's GPU objects are made with it
     std::unique_ptr<Demo> demo;                    // null until the first start
     DemoLocation demoLocation;                     // where StartDemo finds the archive
+    uint64_t resourceBudget = ResourceBudget::kDefaultBytes;
     std::unique_ptr<SimpleGUI::GUIManager> gui;
     std::unique_ptr<Launcher> launcher;  // released before the manager it draws with
 };

@@ -123,18 +123,20 @@ TEST_F(SceneRendererDrawTest, DestructionReleasesEveryBufferAndTexture)
     MountArchive({{"green.png", SolidPng({0, 255, 0})}});
     renderer.reset();
     const int buffers = CountGLBuffers();
-    const int textures = countTextures();
+    const int textureCount = countTextures();
 
-    renderer = std::make_unique<SceneRenderer>(*context);
+    renderer = std::make_unique<SceneRenderer>(*context, *textures);
     Material material("plain");
     material.textureParams["color_tex"] = "green.png";
     Load(TriangleScene(material));
-    EXPECT_EQ(CountGLBuffers(), buffers + 2);  // vertices and indices
-    EXPECT_EQ(countTextures(), textures + 2);  // the default and green.png
+    EXPECT_EQ(CountGLBuffers(), buffers + 2);      // vertices and indices
+    EXPECT_EQ(countTextures(), textureCount + 2);  // the default and green.png
 
-    renderer.reset();
+    renderer.reset();  // green.png belongs to the cache
     EXPECT_EQ(CountGLBuffers(), buffers);
-    EXPECT_EQ(countTextures(), textures);
+    EXPECT_EQ(countTextures(), textureCount + 1);
+    textures.reset();
+    EXPECT_EQ(countTextures(), textureCount);
 }
 
 TEST_F(SceneRendererDrawTest, ChangedMeshIsRefilledWhileItsCountsFitAndRebuiltWhenNot)
