@@ -78,20 +78,20 @@ const Files& TestFiles()
 }
 
 void Ours(benchmark::State& state, const std::vector<uint8_t>& file,
-          bool (*decode)(Image&, const uint8_t*, size_t))
+          bool (*decode)(Image&, const uint8_t*, size_t, const ImageSizeCheck&))
 {
     for (auto _ : state) {
         Image image;
-        if (!decode(image, file.data(), file.size()))
+        if (!decode(image, file.data(), file.size(), nullptr))
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(image.pixels.get());
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
-bool OurJpeg(Image& image, const uint8_t* bytes, size_t size)
+bool OurJpeg(Image& image, const uint8_t* bytes, size_t size, const ImageSizeCheck& allowSize)
 {
-    return DecodeJpeg(image, bytes, size);
+    return DecodeJpeg(image, bytes, size, allowSize);
 }
 
 void BM_DecodePng(benchmark::State& state) { Ours(state, TestFiles().png, DecodePng); }

@@ -12,6 +12,8 @@
 #include "Scene/AnimWriter.h"
 #include "Scene/MrzWriter.h"
 #include "Render/Scene.h"
+#include "Render/TextureCache.h"
+#include "Resource/ResourceBudget.h"
 
 #include "AllocationCounter.h"
 
@@ -124,7 +126,9 @@ void BM_SceneFrame(benchmark::State& state)
     OpenDemoArchive("");
     CurrentDemoArchive()->LoadBytes(std::vector<uint8_t>(archive.begin(), archive.end()), "bench.qdb");
     RenderContext context;
-    Aster::Scene scene(context, "bench", "bench\\scene.MRZ");
+    ResourceBudget budget;
+    TextureCache textures(context, budget);
+    Aster::Scene scene(context, textures, "bench", "bench\\scene.MRZ");
     if (!scene.Data().root) {
         state.SkipWithError("the scene did not load");
         return;

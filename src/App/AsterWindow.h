@@ -40,6 +40,8 @@ public:
     // The demo second at which the demo starts, the music sought there
     // (--from); 0 until set.
     void SetStartSecond(double seconds) { startSecond = seconds; }
+    // The resource budget of every demo started from now on (Demo).
+    void SetResourceBudget(uint64_t bytes) { resourceBudget = bytes; }
     Demo* GetDemo() { return demo.get(); }  // null until the demo starts
 
 private:
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<Demo> demo;                    // null until the first start
     DemoLocation demoLocation;                     // where StartDemo finds the archive
     double startSecond = 0;                        // where StartDemo starts the clock
+    uint64_t resourceBudget = ResourceBudget::kDefaultBytes;
     std::unique_ptr<SimpleGUI::GUIManager> gui;
     std::unique_ptr<Launcher> launcher;  // released before the manager it draws with
 };

@@ -230,7 +230,7 @@ int RenderFrames(Demo& demo, const CaptureOptions& options, FrameRange frames, c
 
 }  // namespace
 
-int RunCapture(const std::string& demoPath, const CaptureOptions& given)
+int RunCapture(const std::string& demoPath, const CaptureOptions& given, uint64_t resourceBudget)
 {
     InstallSignalHandlers();
     CaptureOptions options = given;
@@ -245,7 +245,7 @@ int RunCapture(const std::string& demoPath, const CaptureOptions& given)
         return Fail("cannot make an off-screen GL context of " + std::to_string(options.width) + "x" +
                     std::to_string(options.height));
     RenderContext context;
-    Demo demo(context);
+    Demo demo(context, resourceBudget);
     if (!LoadCaptureDemo(demo, demoPath, error))
         return Fail(error);
     const double to = SpanEnd(demo, options, error);

@@ -16,10 +16,11 @@
 class Demo;
 class Spectrum;
 
-// Captures the archive at demoPath. Returns the process's exit code: 0 when
-// the whole output is written, else 1 after one error line on standard
-// error. Progress goes to standard error, the log to standard output.
-int RunCapture(const std::string& demoPath, const CaptureOptions& options);
+// Captures the archive at demoPath, its demo held to resourceBudget bytes
+// (see Demo). Returns the process's exit code: 0 when the whole output is
+// written, else 1 after one error line on standard error. Progress goes to
+// standard error, the log to standard output.
+int RunCapture(const std::string& demoPath, const CaptureOptions& options, uint64_t resourceBudget);
 
 // The number of frames whose times from + n / fps lie before `to`.
 int CaptureFrameCount(double from, double to, int fps);

@@ -16,6 +16,7 @@ using Action = CommandLineOptions::Action;
 constexpr int kMaxFps = 1000;
 constexpr int kMinSide = 16;
 constexpr int kMaxSide = 8192;  // two frames of readback stay under 512 MiB
+constexpr uint64_t kMaxBudgetMiB = uint64_t(1) << 20;  // 1 TiB
 
 CommandLineOptions Failure(std::string message)
 {
@@ -104,7 +105,8 @@ std::string ReadCaptureOptions(const std::map<std::string_view, std::string_view
 
 bool TakesValue(std::string_view option)
 {
-    for (const char* name : {"--demo", "--capture", "--fps", "--size", "--from", "--to", "--shard"})
+    for (const char* name :
+         {"--demo", "--capture", "--fps", "--size", "--from", "--to", "--shard", "--resource-budget"})
         if (option == name)
             return true;
     return false;
@@ -157,6 +159,14 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
             return Failure("unknown option '" + std::string(arg) + "' (see aster3 --help)");
         }
     }
+    if (auto budget = values.find("--resource-budget"); budget != values.end()) {
+        uint64_t mib = 0;
+        if (!ParseNumber(budget->second, mib) || mib < 1 || mib > kMaxBudgetMiB)
+            return Failure("bad value '" + std::string(budget->second) +
+                           "' for --resource-budget (see aster3 --help)");
+        options.resourceBudget = mib << 20;
+        values.erase(budget);
+    }
     const bool demoGiven = values.count("--demo") != 0;
     const bool capture = values.count("--capture") != 0;
     const bool fromGiven = values.count("--from") != 0;
@@ -188,9 +198,10 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
 
 std::string CommandLineHelp()
 {
-    return "Usage: aster3 [--demo PATH [--fullscreen]] [--from S]\n"
+    return "Usage: aster3 [--demo PATH [--fullscreen]] [--from S] [--resource-budget MIB]\n"
            "       aster3 --demo PATH --capture OUT [--fps N] [--size WxH] [--from S] [--to S]\n"
            "                                        [--shard K/N] [--lossless]\n"
+           "                                        [--resource-budget MIB]\n"
            "       aster3 --join OUT PART...\n"
            "Plays a real-time demo. Without options it shows the launcher and plays\n"
            "demo.qdb from the program's folder.\n"
@@ -219,6 +230,10 @@ std::string CommandLineHelp()
            "                 together into the video OUT (the same kind of file as the\n"
            "                 shards' OUT) with the sound of the whole span; fails,\n"
            "                 naming the missing frames, unless every shard is there\n"
+           "  --resource-budget MIB\n"
+           "                 GPU memory (render buffers, textures) and decoded image\n"
+           "                 pixels the demo may take, in MiB (default 2048); what\n"
+           "                 would pass it is skipped with one log line\n"
            "  --help         show this text and exit\n"
            "  --version      show the version and exit\n"
            "\n"

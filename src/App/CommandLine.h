@@ -7,7 +7,9 @@
 #pragma once
 
 #include "App/CaptureOptions.h"
+#include "Resource/ResourceBudget.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ struct CommandLineOptions {
     CaptureOptions capture;   // Capture
     std::string joinOut;      // Join: the video to make
     std::vector<std::string> joinParts;  // Join: readable files, in any order
+    // Launcher, PlayDemo, Capture: bytes of GPU memory and decoded pixels the
+    // demo may take (--resource-budget, in MiB).
+    uint64_t resourceBudget = ResourceBudget::kDefaultBytes;
     std::string error;        // Error: one line for the user, without line end
 };
 

@@ -31,7 +31,7 @@ void AsterWindow::StartDemo()
         location.folder = GetExeFolder();
     ShowCursor(false);
     demo.reset();
-    demo = std::make_unique<Demo>(*renderContext);
+    demo = std::make_unique<Demo>(*renderContext, resourceBudget);
     demo->Reset();
     std::string error;
     if (!LoadDemo(*demo, location, error)) {

@@ -32,9 +32,10 @@ int main(int argc, char** argv)
         return RunJoin(options.joinOut, options.joinParts);
     PrintBanner();
     if (options.action == CommandLineOptions::Action::Capture)
-        return RunCapture(options.demoPath, options.capture);
+        return RunCapture(options.demoPath, options.capture, options.resourceBudget);
     AsterWindow window;
     window.SetStartSecond(options.from);
+    window.SetResourceBudget(options.resourceBudget);
     if (options.action == CommandLineOptions::Action::PlayDemo)
         window.PlayDemo(DemoLocationOf(options.demoPath), options.fullscreen);
     RunMessageLoop();

@@ -1,5 +1,7 @@
 #include "Core/NameHint.h"
 
+#include "Core/PrintableText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -62,5 +64,5 @@ std::string ClosestName(const std::string& name, const std::vector<std::string>&
 std::string DidYouMean(const std::string& name, const std::vector<std::string>& known)
 {
     const std::string closest = ClosestName(name, known);
-    return closest.empty() ? std::string() : " (did you mean '" + closest + "'?)";
+    return closest.empty() ? std::string() : " (did you mean '" + Aster::Printable(closest) + "'?)";
 }

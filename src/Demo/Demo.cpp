@@ -4,8 +4,13 @@
 #include "Gfx/Effect.h"
 #include "Gfx/RenderBuffer.h"
 #include "Render/Scene.h"
+#include "Render/TextureCache.h"
 
-Demo::Demo(RenderContext& renderContext) : renderContext(renderContext) {}
+Demo::Demo(RenderContext& renderContext, uint64_t resourceBudget)
+    : renderContext(renderContext), budget(resourceBudget),
+      textures(std::make_unique<TextureCache>(renderContext, budget))
+{
+}
 
 Demo::~Demo()
 {
@@ -22,8 +27,10 @@ void Demo::Reset()
     processes.clear();
     renderEntries.clear();
     effects.clear();
-    scenes.clear();
+    scenes.clear();  // their renderers borrow the textures
+    textures->Clear();
     buffers.clear();
+    budget.ReleaseAll();
 }
 
 RenderBuffer* Demo::FindBuffer(const std::string& name) const

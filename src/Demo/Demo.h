@@ -10,6 +10,7 @@
 #include "Demo/ProcessEntry.h"
 #include "Demo/RenderEntry.h"
 #include "Core/Matrix4.h"
+#include "Resource/ResourceBudget.h"
 
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@ class Music;
 class RenderBuffer;
 class RenderContext;
 class ScriptHost;
+class TextureCache;
 
 namespace Aster {
 class Scene;
@@ -28,12 +30,16 @@ class Scene;
 
 class Demo {
 public:
-    explicit Demo(RenderContext& renderContext);
+    // resourceBudget: the bytes of GPU memory (render buffers, textures) and
+    // decoded image pixels the demo may take; what would pass it is skipped
+    // with one log line.
+    explicit Demo(RenderContext& renderContext, uint64_t resourceBudget = ResourceBudget::kDefaultBytes);
     ~Demo();
     Demo(const Demo&) = delete;
     Demo& operator=(const Demo&) = delete;
 
-    // Releases the music, the spectrum history and every loaded object.
+    // Releases the music, the spectrum history and every loaded object, and
+    // gives their share of the resource budget back.
     void Reset();
     // Reads the description script from the archive and loads what it
     // declares. True when the script was found, whatever it contained.
@@ -79,6 +85,8 @@ public:
     size_t BufferCount() const { return buffers.size(); }
     size_t SceneCount() const { return scenes.size(); }
     size_t EffectCount() const { return effects.size(); }
+    const ResourceBudget& Budget() const { return budget; }
+    const TextureCache& Textures() const { return *textures; }
     const std::vector<std::unique_ptr<ProcessEntry>>& Processes() const { return processes; }
     const std::vector<std::unique_ptr<RenderEntry>>& RenderEntries() const { return renderEntries; }
 
@@ -102,6 +110,8 @@ private:
     void Clear(const RenderEntry& entry);
 
     RenderContext& renderContext;
+    ResourceBudget budget;
+    std::unique_ptr<TextureCache> textures;  // shared by the scenes, so declared before them
     std::unique_ptr<Music> music;
     std::string musicPath;
     bool musicLeftToCaller = false;

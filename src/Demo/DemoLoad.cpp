@@ -4,6 +4,7 @@
 #include "Demo/Demo.h"
 
 #include "Core/NameHint.h"
+#include "Core/PrintableText.h"
 #include "Gfx/Effect.h"
 #include "Gfx/RenderBuffer.h"
 #include "Platform/Log.h"
@@ -12,6 +13,12 @@
 #include "Resource/ScriptHost.h"
 
 namespace {
+
+// Names from the script as the log shows them.
+std::string Shown(const std::string& name)
+{
+    return Aster::Printable(name);
+}
 
 // The script sees this screen whatever the window's size; the window size is
 // applied after loading.
@@ -120,10 +127,17 @@ void Demo::LoadBuffers(ScriptHost& host)
         if (name.empty() || w == 0 || h == 0)
             continue;
         if (w < 0 || h < 0 || w > kMaxBufferSide || h > kMaxBufferSide) {
-            LogError("Buffer %s refused: %dx%d is not a render target size (1 to %d a side)", name.c_str(), w, h,
-                     kMaxBufferSide);
+            LogError("Buffer %s refused: %dx%d is not a render target size (1 to %d a side)", Shown(name).c_str(), w,
+                     h, kMaxBufferSide);
             continue;
         }
+        const uint64_t bytes = RenderBufferBytes(color, depth, w, h);
+        if (!budget.Reserve(bytes)) {
+            LogError("Buffer %s skipped: %dx%d %s", Shown(name).c_str(), w, h, budget.Refusal(bytes).c_str());
+            continue;
+        }
+        if (const RenderBuffer* replaced = FindBuffer(name))
+            budget.Release(replaced->Bytes());
         buffers[name] = std::make_unique<RenderBuffer>(renderContext, name, color, depth, w, h);
     }
 }
@@ -137,9 +151,9 @@ void Demo::LoadScenes(ScriptHost& host)
         if (name.empty() || path.empty())
             continue;
         if (!InArchive(baseDir + path))
-            LogWarning("Scene[%d] '%s': the archive holds no file '%s'%s", i, name.c_str(), (baseDir + path).c_str(),
-                       DidYouMean(baseDir + path, ArchiveNames()).c_str());
-        scenes[name] = std::make_unique<Aster::Scene>(renderContext, name, baseDir + path);
+            LogWarning("Scene[%d] '%s': the archive holds no file '%s'%s", i, Shown(name).c_str(),
+                       Shown(baseDir + path).c_str(), DidYouMean(baseDir + path, ArchiveNames()).c_str());
+        scenes[name] = std::make_unique<Aster::Scene>(renderContext, *textures, name, baseDir + path);
     }
 }
 
@@ -185,8 +199,9 @@ void Demo::LoadRenderEntries(ScriptHost& host)
         for (const auto& [name, bufferName] : ReadPairs(host, "Render", i, "tex")) {
             RenderBuffer* buffer = FindBuffer(bufferName);
             if (!buffer)
-                LogWarning("Render[%d]: tex %s = '%s' names no buffer%s: the sampler reads nothing", i, name.c_str(),
-                           bufferName.c_str(), DidYouMean(bufferName, KeysOf(buffers)).c_str());
+                LogWarning("Render[%d]: tex %s = '%s' names no buffer%s: the sampler reads nothing", i,
+                           Shown(name).c_str(), Shown(bufferName).c_str(),
+                           DidYouMean(bufferName, KeysOf(buffers)).c_str());
             entry->params.push_back({name, Vector4{}, buffer, name + "_depth"});
         }
         AppendConstants(ReadPairs(host, "Render", i, "vec4"), entry->params);
@@ -221,7 +236,7 @@ void Demo::LoadEffects()
         ResourceFile file(fileName);
         if (!file.ok) {
             LogWarning("effect '%s': the archive holds no file '%s'%s; the entries naming it draw with their "
-                       "own materials", entry->shader.c_str(), fileName.c_str(),
+                       "own materials", Shown(entry->shader).c_str(), Shown(fileName).c_str(),
                        DidYouMean(fileName, ArchiveNames()).c_str());
             continue;
         }
@@ -238,14 +253,14 @@ void Demo::LoadEffects()
 void Demo::ReportProcessNames(int index, const std::string& sceneName, const ProcessEntry& process) const
 {
     if (!process.scene) {
-        LogWarning("Process[%d]: no scene named '%s'%s: the entry animates nothing", index, sceneName.c_str(),
-                   DidYouMean(sceneName, KeysOf(scenes)).c_str());
+        LogWarning("Process[%d]: no scene named '%s'%s: the entry animates nothing", index,
+                   Shown(sceneName).c_str(), DidYouMean(sceneName, KeysOf(scenes)).c_str());
         return;
     }
     Aster::SceneData& scene = process.scene->Data();
     if (process.camera != "Camera" && scene.root && !Aster::SceneGraph::FindByName(scene.root, process.camera))
         LogWarning("Process[%d]: scene '%s' has no node named '%s'%s: it is seen through its default camera", index,
-                   sceneName.c_str(), process.camera.c_str(),
+                   Shown(sceneName).c_str(), Shown(process.camera).c_str(),
                    DidYouMean(process.camera, Aster::SceneGraph::NodeNames(scene.root)).c_str());
 }
 
@@ -256,16 +271,16 @@ void Demo::ReportRenderNames(int index, const std::string& sceneName, const std:
     // An entry whose src names no scene clears its target; without a clear
     // flag, or so close to a scene's name, it is most likely a typing error.
     if (!entry.scene && (!HasParam(entry.params, "flag") || !sceneHint.empty()))
-        LogWarning("Render[%d]: no scene named '%s'%s: the entry draws nothing", index, sceneName.c_str(),
+        LogWarning("Render[%d]: no scene named '%s'%s: the entry draws nothing", index, Shown(sceneName).c_str(),
                    sceneHint.c_str());
     if (entry.scene && !IsAnimated(entry.scene))
         LogWarning("Render[%d]: scene '%s' is drawn but no Process entry updates it, so it has no camera, "
-                   "projection or animation", index, sceneName.c_str());
+                   "projection or animation", index, Shown(sceneName).c_str());
     if (targetName.empty())
         LogWarning("Render[%d] has no target: the entry draws onto the screen", index);
     else if (!entry.target && targetName != "screen")
-        LogWarning("Render[%d]: no buffer named '%s'%s: the entry draws onto the screen", index, targetName.c_str(),
-                   DidYouMean(targetName, KeysOf(buffers)).c_str());
+        LogWarning("Render[%d]: no buffer named '%s'%s: the entry draws onto the screen", index,
+                   Shown(targetName).c_str(), DidYouMean(targetName, KeysOf(buffers)).c_str());
 }
 
 bool Demo::IsAnimated(const Aster::Scene* scene) const

@@ -1,5 +1,6 @@
 #include "Gfx/Effect.h"
 
+#include "Gfx/ShaderSourceCheck.h"
 #include "Gfx/Uniform.h"
 #include "Platform/Log.h"
 #include "Resource/ScriptHost.h"
@@ -42,6 +43,22 @@ void ReadName(ScriptHost& host, const char* global, const EnumName* names, GLenu
         value = found;
 }
 
+// Stage texts come from strangers' effect files: one past a cap fails the
+// effect as a failed build does, without reaching the driver.
+bool StagesWithinCaps(const std::string& vertex, const std::string& fragment, const std::string& geometry)
+{
+    const std::pair<const std::string&, const char*> stages[] = {
+        {vertex, "vertex"}, {fragment, "fragment"}, {geometry, "geometry"}};
+    for (const auto& [text, stage] : stages) {
+        const std::string problem = CheckShaderSource(text);
+        if (!problem.empty()) {
+            LogError("Effect refused: its %s shader passes a cap: %s", stage, problem.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Effect::Effect(RenderContext& renderContext) : context(renderContext)
@@ -58,6 +75,8 @@ bool Effect::Load(const char* effectText)
     const std::string geometryText = host->EvalString("return GeometryShader");
     ReadState(*host);
     host.reset();
+    if (!StagesWithinCaps(vertexText, fragmentText, geometryText))
+        return false;
 
     // A stage that fails to compile shows up as a failed link.
     Shader vertex, fragment;

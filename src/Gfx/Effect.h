@@ -24,7 +24,9 @@ public:
 
     // Runs an .fx chunk (NUL-terminated) in a fresh script host, reads its
     // keys, compiles and links. True when the program linked. A chunk that
-    // does not run leaves the constructor's state and program 0.
+    // does not run leaves the constructor's state and program 0; a stage
+    // text past a cap of CheckShaderSource leaves program 0 too, with one
+    // log line, and reaches no driver.
     bool Load(const char* effectText);
 
     // Creates the program on first use, attaches the stages, links. A failed

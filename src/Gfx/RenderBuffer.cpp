@@ -2,11 +2,13 @@
 
 #include "Gfx/GLExtensions.h"
 
+#include <algorithm>
 #include <utility>
 
 RenderBuffer::RenderBuffer(RenderContext& context, std::string name, const std::string& colorFormat,
                            const std::string& depthFormat, int32_t width, int32_t height)
     : name(std::move(name)),
+      bytes(RenderBufferBytes(colorFormat, depthFormat, width, height)),
       frameBuffer(std::make_unique<FrameBufferObject>(context, width, height, ColorFormatNamed(colorFormat),
                                                       DepthFormatNamed(depthFormat)))
 {
@@ -19,4 +21,12 @@ void RenderBuffer::BindTextures(int unit)
     frameBuffer->BindDepthTexture(unit + 1);
     if (RequireGLEntryPoints(GLFeature::Multitexture, "RenderBuffer"))
         glActiveTexture(GL_TEXTURE0);
+}
+
+uint64_t RenderBufferBytes(const std::string& colorFormat, const std::string& depthFormat, int32_t width,
+                           int32_t height)
+{
+    const uint64_t colorBytes = uint64_t(ColorFormatNamed(colorFormat).bitsPerPixel) / 8;
+    const uint64_t depthBytes = DepthFormatNamed(depthFormat) == GL_DEPTH_COMPONENT16 ? 2 : 4;
+    return uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0)) * (colorBytes + depthBytes);
 }

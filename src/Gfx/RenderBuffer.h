@@ -20,6 +20,7 @@ public:
                  const std::string& depthFormat, int32_t width, int32_t height);
 
     const std::string& Name() const { return name; }
+    uint64_t Bytes() const { return bytes; }  // RenderBufferBytes of its formats and size
 
     void BindTarget() { frameBuffer->BindTarget(); }
     void BindColorTexture(int unit) { frameBuffer->BindColorTexture(unit); }
@@ -33,5 +34,13 @@ public:
 
 private:
     std::string name;
+    uint64_t bytes;
     std::unique_ptr<FrameBufferObject> frameBuffer;
 };
+
+// The GPU memory a render buffer of these formats and size takes, for the
+// demo's resource budget before it is made: the colour texture at its
+// format's bits per pixel, the depth texture at 2 bytes a pixel for "D16"
+// and 4 for the others (drivers keep 24-bit depth in 32 bits).
+uint64_t RenderBufferBytes(const std::string& colorFormat, const std::string& depthFormat, int32_t width,
+                           int32_t height);

@@ -2,6 +2,7 @@
 // animation file, and the renderer that later makes its GPU objects.
 #include "Render/Scene.h"
 
+#include "Core/PrintableText.h"
 #include "Resource/DemoArchive.h"
 #include "Render/SceneRenderer.h"
 #include "Platform/Log.h"
@@ -36,30 +37,33 @@ std::string DirectoryOf(const std::string& path)
     return last == std::string::npos ? std::string() : folder.substr(0, last + 1);
 }
 
-SceneData::SceneData(RenderContext& context, const std::string& sceneName, const std::string& scenePath)
-    : name(sceneName), path(scenePath), renderContext(&context), renderer(std::make_unique<SceneRenderer>(context))
+SceneData::SceneData(RenderContext& context, TextureCache& textures, const std::string& sceneName,
+                     const std::string& scenePath)
+    : name(sceneName), path(scenePath), renderContext(&context),
+      renderer(std::make_unique<SceneRenderer>(context, textures))
 {
+    const std::string shownPath = Printable(path);
     if (!HasMrzEnding(path)) {
-        LogError("Not supported type. -> %s", path.c_str());
+        LogError("Not supported type. -> %s", shownPath.c_str());
         return;
     }
-    LogDebug("Loading MRZ:[%s]", path.c_str());
+    LogDebug("Loading MRZ:[%s]", shownPath.c_str());
     renderer->SetBasePath(DirectoryOf(path));
 
     {
         const ResourceFile file(path);
         if (!file.ok) {
-            LogError("nofile MRZ. [%s]", path.c_str());
+            LogError("nofile MRZ. [%s]", shownPath.c_str());
             return;
         }
         nodes = MrzLoader().Load(file);
     }
     root = nodes.root.get();
     if (!root) {
-        LogError("can't load MRZ. [%s]", path.c_str());
+        LogError("can't load MRZ. [%s]", shownPath.c_str());
         return;
     }
-    LogDebug("Loaded MRZ. [%s]", path.c_str());
+    LogDebug("Loaded MRZ. [%s]", shownPath.c_str());
 
     camera = SceneGraph::FindByName(root, "Camera");
     if (!camera)
@@ -68,7 +72,7 @@ SceneData::SceneData(RenderContext& context, const std::string& sceneName, const
     const std::string animationPath = AnimationPathOf(path);
     animation = ReadAnimationSet(ResourceFile(animationPath));
     if (!animation)
-        LogError("not found Animation. [%s]", animationPath.c_str());
+        LogError("not found Animation. [%s]", Printable(animationPath).c_str());
 }
 
 SceneData::~SceneData()

@@ -12,6 +12,7 @@
 
 class RenderContext;
 class SceneRenderer;
+class TextureCache;
 
 namespace Aster {
 
@@ -19,8 +20,10 @@ class AnimationSet;
 
 struct SceneData {
     // Loads the MRZ file at path (an archive name) and its animation; every
-    // failure is logged and leaves the scene without that part.
-    SceneData(RenderContext& renderContext, const std::string& name, const std::string& path);
+    // failure is logged and leaves the scene without that part. The
+    // materials' textures come from textures, which must outlive the scene.
+    SceneData(RenderContext& renderContext, TextureCache& textures, const std::string& name,
+              const std::string& path);
     // Renderer first (its GPU objects refer to the nodes), then the nodes,
     // then the animation.
     ~SceneData();
@@ -55,8 +58,8 @@ struct SceneData {
 
 class Scene {
 public:
-    Scene(RenderContext& renderContext, const std::string& name, const std::string& path)
-        : state(std::make_unique<SceneData>(renderContext, name, path)) {}
+    Scene(RenderContext& renderContext, TextureCache& textures, const std::string& name, const std::string& path)
+        : state(std::make_unique<SceneData>(renderContext, textures, name, path)) {}
     virtual ~Scene() = default;
 
     SceneData& Data() { return *state; }

@@ -52,7 +52,8 @@ std::unique_ptr<Texture> BuildDefaultTexture(RenderContext& context)
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(RenderContext& context) : renderContext(context)
+SceneRenderer::SceneRenderer(RenderContext& context, TextureCache& textureCache)
+    : renderContext(context), textureCache(textureCache)
 {
     defaultEffect = BuildDefaultEffect(context);
     defaultTexture = BuildDefaultTexture(context);
@@ -166,7 +167,8 @@ void SceneRenderer::RecordMaterial(const Aster::SceneGraph::Material& material)
     bool setsColorTexture = false;
     for (const auto& [sampler, fileName] : material.textureParams) {
         auto found = textures.find(fileName);
-        drawList->SetTexture(sampler.c_str(), found != textures.end() ? found->second.get() : defaultTexture.get());
+        Texture* texture = found != textures.end() ? found->second : nullptr;
+        drawList->SetTexture(sampler.c_str(), texture ? texture : defaultTexture.get());
         setsColorTexture = setsColorTexture || sampler == "color_tex";
     }
     if (!setsColorTexture)

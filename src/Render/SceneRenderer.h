@@ -1,7 +1,8 @@
 // The bridge from a scene graph to the GPU: mesh buffers, material textures
 // and effects, the scene's global uniforms, and the recording of its draws
-// into a DrawList. It owns every GPU object it makes for the scene; the
-// scene graph itself belongs to the scene and must outlive the renderer.
+// into a DrawList. It owns every GPU object it makes for the scene except
+// the material textures, which it borrows from the demo's TextureCache; the
+// scene graph belongs to the scene, and both must outlive the renderer.
 #pragma once
 
 #include "Render/DrawItem.h"
@@ -18,6 +19,7 @@ class DrawList;
 class Effect;
 class RenderContext;
 class Texture;
+class TextureCache;
 
 namespace Aster::SceneGraph {
 class Geometry;
@@ -29,7 +31,8 @@ class SceneRenderer {
 public:
     // Builds the default effect (the process ends with exit code 1 when it
     // does not link), the 4 x 4 white default texture and the draw list.
-    explicit SceneRenderer(RenderContext& renderContext);
+    // Material textures come from textureCache.
+    SceneRenderer(RenderContext& renderContext, TextureCache& textureCache);
     ~SceneRenderer();  // releases every GPU object it made
 
     SceneRenderer(const SceneRenderer&) = delete;
@@ -80,13 +83,16 @@ private:
     void RecordMaterial(const Aster::SceneGraph::Material& material);
 
     RenderContext& renderContext;
+    TextureCache& textureCache;
     std::string basePath;
 
     std::map<const Aster::SceneGraph::Geometry*, std::vector<DrawItem>> meshes;
     // Effect name -> effect; a null entry is an effect file that did not
     // load, for which the default effect stands in.
     std::map<std::string, std::unique_ptr<Effect>, std::less<>> effects;
-    std::map<std::string, std::unique_ptr<Texture>> textures;  // by file name as the material writes it
+    // By file name as the material writes it; borrowed from the cache. A null
+    // entry is a texture the cache refused; the default texture stands in.
+    std::map<std::string, Texture*> textures;
     std::map<std::string, Vector4> globalVectors;
     std::map<std::string, Matrix4> globalMatrices;
 

@@ -2,11 +2,11 @@
 // materials, brought up to date by one walk of the graph.
 #include "Render/SceneRenderer.h"
 
-#include "Resource/DemoArchive.h"
+#include "Core/PrintableText.h"
 #include "Gfx/Effect.h"
-#include "Resource/Image.h"
-#include "Gfx/Texture.h"
 #include "Platform/Log.h"
+#include "Render/TextureCache.h"
+#include "Resource/DemoArchive.h"
 #include "Scene/SceneGraph.h"
 
 #include <algorithm>
@@ -43,12 +43,6 @@ bool EffectNameOf(const std::string& materialName, std::string_view& effectName)
         return false;
     effectName = std::string_view(materialName).substr(underscore + 1);
     return true;
-}
-
-bool IsPng(const ResourceFile& file)
-{
-    static const uint8_t signature[4] = {0x89, 0x50, 0x4E, 0x47};
-    return file.size >= 4 && std::equal(signature, signature + 4, file.data);
 }
 
 }  // namespace
@@ -140,23 +134,17 @@ void SceneRenderer::PrepareMaterial(const Material& material)
 }
 
 // A file that does not load stores nothing, so the next material naming
-// it tries again.
+// it tries again; one the cache refused is stored as null and not asked
+// for again (the cache has said why).
 void SceneRenderer::LoadTexture(const std::string& fileName)
 {
-    const ResourceFile file(basePath + fileName);
-    Image image;
-    std::string warning;
-    const bool decoded = file.ok && (IsPng(file) ? DecodePng(image, file.data, file.size)
-                                                 : DecodeJpeg(image, file.data, file.size, &warning));
-    if (!decoded) {
-        LogError("Load failed texture: %s", fileName.c_str());
+    const std::string path = basePath + fileName;
+    Texture* texture = textureCache.Load(path);
+    if (!texture && !textureCache.IsRefused(path)) {
+        LogError("Load failed texture: %s", Aster::Printable(fileName).c_str());
         return;
     }
-    if (!warning.empty())
-        LogWarning("Texture %s: %s", fileName.c_str(), warning.c_str());
-    auto texture = std::make_unique<Texture>(renderContext);
-    texture->Upload(image.pixels.get(), image.width, image.height);
-    textures[fileName] = std::move(texture);
+    textures[fileName] = texture;
 }
 
 // A missing file stores nothing (the archive read has said so); a file that
@@ -170,9 +158,10 @@ void SceneRenderer::LoadEffect(const std::string& materialName, const std::strin
         return;
     auto effect = std::make_unique<Effect>(renderContext);
     if (!effect->Load(reinterpret_cast<const char*>(file.data))) {
-        LogError("error link shader > %s.fx", effectName.c_str());
+        LogError("error link shader > %s.fx", Aster::Printable(effectName).c_str());
         effect.reset();
     }
-    LogInfo("Material = %s - Loaded Shader: %s.fx", materialName.c_str(), effectName.c_str());
+    LogInfo("Material = %s - Loaded Shader: %s.fx", Aster::Printable(materialName).c_str(),
+            Aster::Printable(effectName).c_str());
     effects[effectName] = std::move(effect);
 }

@@ -11,6 +11,7 @@
 #include "Resource/DemoArchive.h"
 
 #include "Core/ByteCursor.h"
+#include "Core/PrintableText.h"
 #include "Platform/Log.h"
 
 #include <cstdio>
@@ -67,7 +68,7 @@ bool DemoArchive::Read(const std::string& path)
 bool DemoArchive::Unreadable(const std::string& path)
 {
     Clear();
-    problem = "cannot read the demo archive " + path;
+    problem = "cannot read the demo archive " + Aster::Printable(path);
     return false;
 }
 
@@ -96,7 +97,7 @@ bool DemoArchive::ParseTable(const std::string& fileName)
     auto damaged = [&](const char* what) {
         char text[64];
         snprintf(text, sizeof text, " at offset %zu", cursor.Offset());
-        problem = "Damaged demo archive " + fileName + ": " + what + text;
+        problem = "Damaged demo archive " + Aster::Printable(fileName) + ": " + what + text;
         return false;
     };
     uint32_t rawCount = 0;
@@ -150,7 +151,7 @@ ResourceFile::ResourceFile(const std::string& name)
 {
     const ArchiveEntry* entry = currentArchive ? currentArchive->Find(name) : nullptr;
     if (!entry || entry->size == 0) {
-        LogError("Failed load from QDB : %s", name.c_str());
+        LogError("Failed load from QDB : %s", Aster::Printable(name).c_str());
         return;
     }
     ok = true;

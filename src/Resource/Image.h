@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,13 +25,21 @@ struct Image {
 // always fits and a damaged header cannot ask for an absurd allocation.
 constexpr uint32_t kMaxImageSide = 16384;
 
+// Asked by a decoder with the picture's size as its header states it, before
+// any pixel is allocated; false refuses the picture and the decode fails. The
+// caller decides what a picture may cost (see TextureCache).
+using ImageSizeCheck = std::function<bool(int32_t width, int32_t height)>;
+
 // Releases the image first; false (image empty) when the bytes are not a
-// complete, valid PNG or the picture is larger than kMaxImageSide.
-bool DecodePng(Image& image, const uint8_t* bytes, size_t byteCount);
+// complete, valid PNG, the picture is larger than kMaxImageSide or
+// allowSize refuses it.
+bool DecodePng(Image& image, const uint8_t* bytes, size_t byteCount, const ImageSizeCheck& allowSize = nullptr);
 
 // Baseline, extended sequential and progressive Huffman-coded JPEG with 8-bit
 // samples, greyscale or three-component colour. False on anything else, on a
-// decoding error or an oversized picture; the image is then left as it was.
-// Data that lacks only its end-of-image marker decodes, and `warning`
-// (when given) receives a note for the caller to log with the file's name.
-bool DecodeJpeg(Image& image, const uint8_t* bytes, size_t byteCount, std::string* warning = nullptr);
+// decoding error, an oversized picture or one allowSize refuses; the image is
+// then left as it was. Data that lacks only its end-of-image marker decodes,
+// and `warning` (when given) receives a note for the caller to log with the
+// file's name.
+bool DecodeJpeg(Image& image, const uint8_t* bytes, size_t byteCount, const ImageSizeCheck& allowSize = nullptr,
+                std::string* warning = nullptr);

@@ -99,7 +99,7 @@ void ReadRowsBottomUp(jpeg_decompress_struct& info, uint8_t* pixels)
     }
 }
 
-bool ReadJpeg(JpegDecode& decode, const uint8_t* bytes, size_t byteCount)
+bool ReadJpeg(JpegDecode& decode, const uint8_t* bytes, size_t byteCount, const ImageSizeCheck& allowSize)
 {
     jpeg_decompress_struct& info = decode.info;
     info.err = jpeg_std_error(&decode.errors.manager);
@@ -116,6 +116,10 @@ bool ReadJpeg(JpegDecode& decode, const uint8_t* bytes, size_t byteCount)
     jpeg_read_header(&info, TRUE);
     if (!IsSupported(info))
         return false;
+    // Before jpeg_start_decompress, which allocates whole-picture buffers
+    // for a progressive file.
+    if (allowSize && !allowSize(int32_t(info.image_width), int32_t(info.image_height)))
+        return false;
     info.out_color_space = JCS_EXT_BGRA;  // alpha bytes come out as 0xFF
     jpeg_start_decompress(&info);
     decode.pixels = new (std::nothrow) uint8_t[size_t(info.output_width) * info.output_height * 4];
@@ -128,10 +132,11 @@ bool ReadJpeg(JpegDecode& decode, const uint8_t* bytes, size_t byteCount)
 
 }  // namespace
 
-bool DecodeJpeg(Image& image, const uint8_t* bytes, size_t byteCount, std::string* warning)
+bool DecodeJpeg(Image& image, const uint8_t* bytes, size_t byteCount, const ImageSizeCheck& allowSize,
+                std::string* warning)
 {
     JpegDecode decode;
-    if (!ReadJpeg(decode, bytes, byteCount))
+    if (!ReadJpeg(decode, bytes, byteCount, allowSize))
         return false;
     if (decode.errors.dataEnded && warning)
         *warning = "the JPEG data ends without its end-of-image marker; every row was decoded";

@@ -120,7 +120,7 @@ bool AllocateRows(PngDecode& decode)
     return true;
 }
 
-bool ReadPng(PngDecode& decode, MemoryReader& reader)
+bool ReadPng(PngDecode& decode, MemoryReader& reader, const ImageSizeCheck& allowSize)
 {
     png_structp png = decode.png;
     png_infop info = decode.info;
@@ -135,6 +135,8 @@ bool ReadPng(PngDecode& decode, MemoryReader& reader)
     int bitDepth, colorType;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
     if (width > kMaxImageSide || height > kMaxImageSide)
+        return false;
+    if (allowSize && !allowSize(int32_t(width), int32_t(height)))
         return false;
     RequestBgra(png, info, bitDepth, colorType);
     png_read_update_info(png, info);
@@ -151,7 +153,7 @@ bool ReadPng(PngDecode& decode, MemoryReader& reader)
 
 }  // namespace
 
-bool DecodePng(Image& image, const uint8_t* bytes, size_t byteCount)
+bool DecodePng(Image& image, const uint8_t* bytes, size_t byteCount, const ImageSizeCheck& allowSize)
 {
     image.Release();
     if (!ChunksFitTheFile(bytes, byteCount))
@@ -160,7 +162,7 @@ bool DecodePng(Image& image, const uint8_t* bytes, size_t byteCount)
     if (!CreatePngStructs(decode))
         return false;
     MemoryReader reader{bytes, byteCount, 0};
-    if (!ReadPng(decode, reader))
+    if (!ReadPng(decode, reader, allowSize))
         return false;
     image.pixels.reset(decode.pixels);
     decode.pixels = nullptr;

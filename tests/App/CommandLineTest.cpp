@@ -223,6 +223,35 @@ TEST_F(CommandLineFiles, JoinTakesAVideoAndReadableParts)
     ExpectOneLineErrors(cases);
 }
 
+TEST_F(CommandLineFiles, ResourceBudgetIsGivenInMiBToEveryAction)
+{
+    const char* demo = readable.c_str();
+    struct {
+        std::vector<const char*> args;
+        Action action;
+        uint64_t bytes;
+    } cases[] = {
+        {{}, Action::Launcher, uint64_t(2048) << 20},
+        {{"--resource-budget", "512"}, Action::Launcher, uint64_t(512) << 20},
+        {{"--demo", demo, "--resource-budget", "4096"}, Action::PlayDemo, uint64_t(4096) << 20},
+        {{"--resource-budget", "1", "--demo", demo, "--capture", "f"}, Action::Capture, uint64_t(1) << 20},
+    };
+    for (const auto& c : cases) {
+        CommandLineOptions options = Parse(c.args);
+        EXPECT_EQ(options.action, c.action) << options.error;
+        EXPECT_EQ(options.resourceBudget, c.bytes);
+    }
+    const ErrorCase errors[] = {
+        {{"--resource-budget"}, "--resource-budget"},
+        {{"--resource-budget", "0"}, "--resource-budget"},
+        {{"--resource-budget", "-5"}, "--resource-budget"},
+        {{"--resource-budget", "2G"}, "--resource-budget"},
+        {{"--resource-budget", "1048577"}, "--resource-budget"},
+        {{"--resource-budget", "1", "--resource-budget", "2"}, "--resource-budget"},
+    };
+    ExpectOneLineErrors(errors);
+}
+
 TEST(CommandLine, VideoPathsAreTheThreeContainers)
 {
     for (const char* path : {"a.mp4", "/x/y.MKV", "demo.webm"})
@@ -235,7 +264,8 @@ TEST(CommandLine, HelpNamesEveryOption)
 {
     std::string help = CommandLineHelp();
     for (const char* option : {"--demo PATH", "--fullscreen", "--help", "--version", "--capture OUT", "--fps N",
-                               "--size WxH", "--from S", "--to S", "--shard K/N", "--lossless", "--join OUT PART"})
+                               "--size WxH", "--from S", "--to S", "--shard K/N", "--lossless", "--join OUT PART",
+                               "--resource-budget MIB"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -55,10 +55,11 @@ protected:
     }
 
     // A demo loaded from the script, with its log.
-    std::unique_ptr<Demo> Load(const std::string& script, ArchiveEntries entries = {})
+    std::unique_ptr<Demo> Load(const std::string& script, ArchiveEntries entries = {},
+                               uint64_t resourceBudget = ResourceBudget::kDefaultBytes)
     {
         WriteArchive(script, std::move(entries));
-        auto demo = std::make_unique<Demo>(*context);
+        auto demo = std::make_unique<Demo>(*context, resourceBudget);
         CaptureStdout capture;
         EXPECT_TRUE(demo->LoadScript("demo.lua"));
         log = capture.Finish();

@@ -5,6 +5,9 @@
 #include "Gfx/Effect.h"
 #include "Gfx/RenderBuffer.h"
 #include "Render/Scene.h"
+#include "Render/TextureCache.h"
+#include "DemoScenes.h"
+#include "Resource/ImageFixtures.h"
 
 #include <cmath>
 
@@ -41,6 +44,57 @@ TEST_F(DemoTest, BuffersOfImpossibleSizesAreRefused)
     EXPECT_EQ(demo->FindBuffer("huge"), nullptr);
     EXPECT_NE(demo->FindBuffer("largest"), nullptr);
     EXPECT_NE(log.find("Buffer huge refused"), std::string::npos) << log;
+}
+
+TEST_F(DemoTest, BuffersPastTheResourceBudgetAreSkippedWithOneLine)
+{
+    const uint64_t floatBuffer = 64 * 64 * (16 + 4);  // RGBA32F and D24
+    const uint64_t smallBuffer = 16 * 16 * (4 + 2);   // RGBA8 and D16
+    auto demo = Load(R"(
+        Buffer = {
+            {name='a', color='RGBA32F', depth='D24', width=64, height=64},
+            {name='b', color='RGBA32F', depth='D24', width=64, height=64},
+            {name='c', color='RGBA32F', depth='D24', width=64, height=64},
+            {name='d', color='RGBA8', depth='D16', width=16, height=16},
+        }
+    )", {}, 2 * floatBuffer + smallBuffer);
+    EXPECT_NE(demo->FindBuffer("a"), nullptr);
+    EXPECT_NE(demo->FindBuffer("b"), nullptr);
+    EXPECT_EQ(demo->FindBuffer("c"), nullptr);
+    EXPECT_NE(demo->FindBuffer("d"), nullptr);
+    EXPECT_EQ(log, "[ERR] Buffer c skipped: 64x64 needs 81920 bytes, over the demo's resource budget (165376 bytes, "
+                   "163840 bytes in use)\n\n");
+    EXPECT_EQ(demo->Budget().Used(), 2 * floatBuffer + smallBuffer);
+    demo->Reset();
+    EXPECT_EQ(demo->Budget().Used(), 0u);
+}
+
+TEST_F(DemoTest, ScenesNamingOneTextureShareOneDecodeAndUpload)
+{
+    Aster::SceneGraph::Material material("plain");
+    material.textureParams["color_tex"] = "wall.png";
+    Aster::MrzWriter writer;
+    writer.WriteGroup(0, "root");
+    writer.WriteMaterial(1, material);
+    writer.WriteMesh(1, {.name = "tri",
+                         .material = "plain",
+                         .vertices = {DemoScenes::Corner(-1, -1), DemoScenes::Corner(1, -1), DemoScenes::Corner(-1, 1)},
+                         .indices = {0, 1, 2}});
+    const std::string scene = DemoScenes::Bytes(writer.Bytes());
+    PngFixture png;
+    png.width = png.height = 4;
+    png.rows.assign(4 * 4 * 3, 0x40);
+    auto demo = Load(R"(
+        Scene = { {name='a', path='s\\a.MRZ'}, {name='b', path='s\\b.MRZ'}, {name='c', path='t\\c.MRZ'} }
+        Process = {
+            {scene='a', demotime={0, 1}, scenetime={0, 1}},
+            {scene='b', demotime={0, 1}, scenetime={0, 1}},
+            {scene='c', demotime={0, 1}, scenetime={0, 1}},
+        }
+    )", {{"s\\a.MRZ", scene}, {"s\\b.MRZ", scene}, {"t\\c.MRZ", scene},
+         {"s\\wall.png", DemoScenes::Bytes(EncodePng(png))}, {"t\\wall.png", DemoScenes::Bytes(EncodePng(png))}});
+    EXPECT_EQ(demo->Textures().Count(), 2u) << "s\\wall.png once for a and b, t\\wall.png for c\n" << log;
+    EXPECT_EQ(demo->Budget().Used(), 2u * 4 * 4 * 4);
 }
 
 TEST_F(DemoTest, BuffersNeedANameAndASize)

@@ -142,6 +142,23 @@ TEST_F(EffectLoadTest, FailedStageShowsUpAsAFailedLink)
     EXPECT_LT(compile, link);
 }
 
+// The driver's compiler would overflow its stack on this sum (SIGSEGV).
+TEST_F(EffectLoadTest, StagePastACapFailsWithOneLineBeforeTheDriverSeesIt)
+{
+    std::string sum = "0.0";
+    for (int i = 0; i < 20000; ++i)
+        sum += "+u";
+    Effect effect(*context);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(effect.Load(("VertexShader = 'void main() { gl_Position = gl_Vertex; }'\n"
+                              "FragmentShader = 'uniform float u; void main() { gl_FragColor = vec4(" + sum + "); }'")
+                                 .c_str()));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "[ERR] Effect refused: its fragment shader passes a cap: a statement expands to more than 4096 "
+                   "tokens\n\n");
+    EXPECT_EQ(effect.Program(), 0u);
+}
+
 TEST_F(EffectLoadTest, GeometryShaderMakesAThreeStageProgram)
 {
     const std::string geometry =

@@ -6,6 +6,8 @@
 #include "Gfx/RenderContext.h"
 #include "Scene/AnimWriter.h"
 #include "Render/Scene.h"
+#include "Render/TextureCache.h"
+#include "Resource/ResourceBudget.h"
 
 #include <memory>
 #include <string>
@@ -18,13 +20,14 @@ protected:
     {
         RequireHeadlessGL();
         context = std::make_unique<RenderContext>();
+        textures = std::make_unique<TextureCache>(*context, budget);
     }
 
     // Constructs the scene from path with the archive as it stands.
     void Load(const std::string& path)
     {
         CaptureStdout capture;
-        scene = std::make_unique<Aster::Scene>(*context, "scene", path);
+        scene = std::make_unique<Aster::Scene>(*context, *textures, "scene", path);
         log = capture.Finish();
     }
 
@@ -42,6 +45,8 @@ protected:
     const Matrix4& GlobalMatrix(const std::string& name) { return Data().renderer->GlobalMatrices().at(name); }
 
     std::unique_ptr<RenderContext> context;
+    ResourceBudget budget;
+    std::unique_ptr<TextureCache> textures;
     std::unique_ptr<Aster::Scene> scene;
     std::string log;
 };

@@ -56,7 +56,7 @@ TEST_F(SceneRendererDrawTest, MaterialsAndTexturesDecideTheColour)
         {"color_tex from a PNG", true, {{"color_tex", "green.png"}}, {}, {0, 100, 0}, ""},
         {"color_tex from a JPEG", true, {{"color_tex", "blue.jpg"}}, {}, {0, 0, 50}, ""},
         {"JPEG without its end marker", true, {{"color_tex", "noend.jpg"}}, {}, {0, 0, 50},
-         "[WRN] Texture noend.jpg: the JPEG data ends without its end-of-image marker"},
+         "[WRN] Texture tex\\noend.jpg: the JPEG data ends without its end-of-image marker"},
         // Every sampler reads unit 0: the default bound to color_tex last wins.
         {"another sampler only", true, {{"detail", "green.png"}}, {}, kVertexColour, ""},
         {"missing file", true, {{"color_tex", "gone.png"}}, {}, kVertexColour, "Load failed texture: gone.png"},
@@ -130,18 +130,20 @@ TEST_F(SceneRendererDrawTest, DestructionReleasesEveryBufferAndTexture)
     MountArchive({{"green.png", SolidPng({0, 255, 0})}});
     renderer.reset();
     const int buffers = CountGLBuffers();
-    const int textures = countTextures();
+    const int textureCount = countTextures();
 
-    renderer = std::make_unique<SceneRenderer>(*context);
+    renderer = std::make_unique<SceneRenderer>(*context, *textures);
     Material material("plain");
     material.textureParams["color_tex"] = "green.png";
     Load(TriangleScene(material));
-    EXPECT_EQ(CountGLBuffers(), buffers + 2);  // vertices and indices
-    EXPECT_EQ(countTextures(), textures + 2);  // the default and green.png
+    EXPECT_EQ(CountGLBuffers(), buffers + 2);      // vertices and indices
+    EXPECT_EQ(countTextures(), textureCount + 2);  // the default and green.png
 
-    renderer.reset();
+    renderer.reset();  // green.png belongs to the cache
     EXPECT_EQ(CountGLBuffers(), buffers);
-    EXPECT_EQ(countTextures(), textures);
+    EXPECT_EQ(countTextures(), textureCount + 1);
+    textures.reset();
+    EXPECT_EQ(countTextures(), textureCount);
 }
 
 TEST_F(SceneRendererDrawTest, ChangedMeshIsRefilledWhileItsCountsFitAndRebuiltWhenNot)

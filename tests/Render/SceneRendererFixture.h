@@ -13,6 +13,8 @@
 #include "Gfx/DrawList.h"
 #include "Gfx/RenderContext.h"
 #include "Render/SceneRenderer.h"
+#include "Render/TextureCache.h"
+#include "Resource/ResourceBudget.h"
 #include "Scene/MrzLoader.h"
 #include "Scene/MrzWriter.h"
 #include "Scene/Projection.h"
@@ -175,13 +177,14 @@ protected:
     {
         RequireHeadlessGL();
         context = std::make_unique<RenderContext>();
+        textures = std::make_unique<TextureCache>(*context, budget);
         NewRenderer();
     }
 
     // Replaces the renderer with a fresh one reading its files below basePath.
     void NewRenderer(const std::string& basePath = "")
     {
-        renderer = std::make_unique<SceneRenderer>(*context);
+        renderer = std::make_unique<SceneRenderer>(*context, *textures);
         renderer->SetBasePath(basePath);
         SetCamera(*renderer);
     }
@@ -203,6 +206,8 @@ protected:
     }
 
     std::unique_ptr<RenderContext> context;
+    ResourceBudget budget;
+    std::unique_ptr<TextureCache> textures;  // outlives the renderer that borrows from it
     std::unique_ptr<SceneRenderer> renderer;
     Aster::SceneGraph::NodeTree tree;
     std::string log;

@@ -204,11 +204,11 @@ TEST(DecodeJpeg, MissingEndMarkerAloneLoadsWithAWarning)
         ASSERT_EQ(file[file.size() - 1], 0xD9);
         Image whole;
         std::string note;
-        ASSERT_TRUE(DecodeJpeg(whole, file.data(), file.size(), &note));
+        ASSERT_TRUE(DecodeJpeg(whole, file.data(), file.size(), nullptr, &note));
         EXPECT_EQ(note, "");
 
         Image unended;
-        ASSERT_TRUE(DecodeJpeg(unended, file.data(), file.size() - 2, &note)) << int(frame);
+        ASSERT_TRUE(DecodeJpeg(unended, file.data(), file.size() - 2, nullptr, &note)) << int(frame);
         EXPECT_NE(note.find("without its end-of-image marker"), std::string::npos) << note;
         ASSERT_EQ(unended.width, 24);
         ASSERT_EQ(unended.height, 16);

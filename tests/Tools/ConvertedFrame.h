@@ -9,8 +9,10 @@
 #include "HeadlessGL.h"
 #include "Render/Scene.h"
 #include "Render/SceneRenderer.h"
+#include "Render/TextureCache.h"
 #include "Resource/ArchiveWriter.h"
 #include "Resource/DemoArchive.h"
+#include "Resource/ResourceBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +42,10 @@ inline bool PackAsDemoArchive(const std::filesystem::path& folder)
 inline std::string DrawConvertedScene(const std::string& sceneFile, int width, int height)
 {
     RenderContext context;
+    ResourceBudget budget;
+    TextureCache textures(context, budget);
     CaptureStdout capture;
-    Aster::Scene scene(context, "converted", sceneFile);
+    Aster::Scene scene(context, textures, "converted", sceneFile);
     Aster::SceneData& data = scene.Data();
     data.width = width, data.height = height;
     data.Update({}, "Camera", 0, 0);

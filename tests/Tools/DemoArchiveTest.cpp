@@ -8,6 +8,8 @@
 #include "Gfx/RenderContext.h"
 #include "HeadlessGL.h"
 #include "Render/Scene.h"
+#include "Render/TextureCache.h"
+#include "Resource/ResourceBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +38,12 @@ TEST(DemoArchive, EveryNamedSceneEffectAndCameraLoadsCleanly)
             host->EvalString("return Process[%d].camera or 'Camera'", i));
 
     RenderContext context;
+    ResourceBudget budget;
+    TextureCache textures(context, budget);
     CaptureStdout capture;
     for (int i = 1; i <= host->CountEntries("Scene"); ++i) {
         std::string name = host->EvalString("return Scene[%d].name", i);
-        Aster::Scene scene(context, name, host->EvalString("return Scene[%d].path", i));
+        Aster::Scene scene(context, textures, name, host->EvalString("return Scene[%d].path", i));
         Aster::SceneData& data = scene.Data();
         EXPECT_NE(data.root, nullptr) << name;
         for (const std::string& camera : cameras[name]) {

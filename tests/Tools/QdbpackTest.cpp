@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -71,6 +72,12 @@ protected:
 
     fs::path dir;
 };
+
+// Files, folders and symlinks below dir.
+size_t Items(const fs::path& dir)
+{
+    return size_t(std::distance(fs::recursive_directory_iterator(dir), fs::recursive_directory_iterator()));
+}
 
 int Lines(const std::string& text)
 {
@@ -182,4 +189,136 @@ TEST_F(QdbpackTest, HelpAndMistakes)
         EXPECT_EQ(run.output.rfind(mistake.message, 0), 0u) << mistake.arguments << ": " << run.output;
     }
     EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+TEST_F(QdbpackTest, EverySymlinkIsReportedAndNoneCarriesAFileFromOutside)
+{
+    WriteText(dir / "src" / "demo.lua", "Scene = {}");
+    WriteText(dir / "src" / "textures" / "a.png", "png");
+    WriteText(dir / "outside" / "secret.txt", "password");
+    const fs::path src = dir / "src";
+    fs::create_symlink("demo.lua", src / "copy.lua");
+    fs::create_symlink("textures", src / "tex");
+    const std::vector<std::string> inside = {"copy.lua", "demo.lua", "textures\\a.png"};
+    struct {
+        const char* name;
+        std::function<void()> addLink;
+        const char* option;
+        int exitCode;
+        std::vector<const char*> said;
+        std::vector<std::string> entries;  // empty: no archive written
+    } cases[] = {
+        {"links inside", [] {}, "", 0,
+         {"symlink copy.lua -> demo.lua: packed, its target lies inside\n",
+          "symlink tex -> textures: a folder inside, not followed (its files are packed where they are)\n"},
+         inside},
+        {"a file outside", [&] { fs::create_symlink(dir / "outside" / "secret.txt", src / "secret"); }, "", 1,
+         {"qdbpack: symlink secret -> ", "secret.txt: its target lies outside "}, {}},
+        {"a file outside, skipped", [&] { fs::create_symlink(dir / "outside" / "secret.txt", src / "secret"); },
+         " --skip-outside-links", 0, {"qdbpack: warning: symlink secret -> ", ": skipped, its target lies outside"},
+         inside},
+        {"a folder outside", [&] { fs::create_symlink("../../outside", src / "textures" / "up"); }, "", 1,
+         {"qdbpack: symlink textures/up -> ../../outside: its target lies outside "}, {}},
+        {"a link out through a link in", [&] {
+             fs::create_symlink("outside/secret.txt", dir / "hop");
+             fs::create_symlink("../hop", src / "hop");
+         }, "", 1, {"qdbpack: symlink hop -> ../hop: its target lies outside "}, {}},
+        {"a link to nothing", [&] { fs::create_symlink("gone.txt", src / "gone"); }, "", 1,
+         {"qdbpack: symlink gone -> gone.txt: it leads nowhere"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.addLink();
+        fs::remove(dir / "demo.qdb");
+        ToolRun run = Qdbpack(Quoted(src) + " -o " + Quoted(dir / "demo.qdb") + c.option);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        for (const char* part : c.said)
+            EXPECT_NE(run.output.find(part), std::string::npos) << part << " in:\n" << run.output;
+        EXPECT_EQ(run.output.find("password"), std::string::npos);
+        DemoArchive archive;
+        EXPECT_EQ(fs::exists(dir / "demo.qdb"), !c.entries.empty());
+        if (!c.entries.empty() && archive.Load((dir / "demo.qdb").string())) {
+            std::vector<std::string> names;
+            for (const ArchiveEntry& entry : archive.Entries())
+                names.emplace_back(entry.name);
+            EXPECT_EQ(names, c.entries);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(archive.Find("copy.lua")->data)), "Scene = {}");
+        }
+        for (const char* added : {"secret", "gone", "hop", "textures/up"})
+            fs::remove(src / added);
+    }
+}
+
+TEST_F(QdbpackTest, ExtractWritesNothingUnlessEveryEntryCanBeWritten)
+{
+    const fs::path target = dir / "out";
+    struct {
+        const char* name;
+        ArchiveEntries entries;
+        std::function<void()> prepare;  // what stands in the target folder before
+        const char* said;
+    } cases[] = {
+        {"a file, then a folder of that name", {{"ok.txt", "1"}, {"a", "x"}, {"a\\b", "y"}}, [] {},
+         "qdbpack: refusing to extract \"a\": other entries need it as a folder"},
+        {"a folder, then a file of that name", {{"a\\b", "y"}, {"a", "x"}, {"z.txt", "1"}}, [] {},
+         "qdbpack: refusing to extract \"a\": other entries need it as a folder"},
+        {"a file where a folder goes", {{"ok.txt", "1"}, {"x\\y", "y"}},
+         [&] { WriteText(target / "x", "mine"); }, "qdbpack: cannot extract into "},
+        {"a folder where a file goes", {{"ok.txt", "1"}, {"f", "y"}},
+         [&] { fs::create_directories(target / "f"); }, "qdbpack: cannot extract \"f\": "},
+        {"a symlink leading out", {{"ok.txt", "1"}, {"link\\passwd", "owned"}},
+         [&] {
+             fs::create_directories(target);
+             fs::create_directories(dir / "elsewhere");
+             fs::create_symlink(dir / "elsewhere", target / "link");
+         },
+         "qdbpack: cannot extract into "},
+        {"a name leading out", {{"ok.txt", "1"}, {"..\\up.txt", "x"}}, [] {},
+         "qdbpack: refusing to extract \"..\\up.txt\": it leads outside the folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(target);
+        fs::remove_all(dir / "elsewhere");
+        c.prepare();
+        using Files = std::map<std::string, std::string>;
+        const Files before = fs::exists(target) ? Tree(target) : Files();
+        const size_t itemsBefore = fs::exists(target) ? Items(target) : 0;
+        ASSERT_TRUE(WriteDemoArchive((dir / "bad.qdb").string(), c.entries));
+        ToolRun run = Qdbpack("--extract " + Quoted(dir / "bad.qdb") + " " + Quoted(target));
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(run.output.rfind(c.said, 0), 0u) << run.output;
+        EXPECT_EQ(Lines(run.output), 1) << run.output;
+        if (fs::exists(target)) {
+            EXPECT_EQ(Tree(target), before);
+            EXPECT_EQ(Items(target), itemsBefore) << "no staging folder left";
+        }
+        EXPECT_FALSE(fs::exists(dir / "elsewhere" / "passwd"));
+        EXPECT_FALSE(fs::exists(dir / "up.txt"));
+    }
+}
+
+TEST_F(QdbpackTest, ExtractReplacesFilesThatAreThere)
+{
+    WriteText(dir / "out" / "a" / "b.txt", "old");
+    WriteText(dir / "out" / "keep.txt", "mine");
+    ASSERT_TRUE(WriteDemoArchive((dir / "new.qdb").string(), {{"a\\b.txt", "new"}, {"c.txt", "c"}}));
+    ToolRun run = Qdbpack("--extract " + Quoted(dir / "new.qdb") + " " + Quoted(dir / "out"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::map<std::string, std::string> expected = {{"a/b.txt", "new"}, {"c.txt", "c"}, {"keep.txt", "mine"}};
+    EXPECT_EQ(Tree(dir / "out"), expected);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 3) << "no staging left";
+}
+
+TEST_F(QdbpackTest, ListShowsControlCharactersEscaped)
+{
+    ASSERT_TRUE(WriteDemoArchive((dir / "names.qdb").string(),
+                                 {{"clear\x1b[2J.png", "x"},
+                                  {"forged\n         9  demo.lua", "y"},
+                                  {"\xc3\xa9t\xc3\xa9", "z"}}));
+    ToolRun list = Qdbpack("--list " + Quoted(dir / "names.qdb"));
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_EQ(list.output, "         1  clear\\x1b[2J.png\n"
+                           "         1  forged\\x0a         9  demo.lua\n"
+                           "         1  \xc3\xa9t\xc3\xa9\n");
 }

@@ -1,0 +1,98 @@
+#include "Render/TextureCache.h"
+
+#include "Core/PrintableText.h"
+#include "Gfx/Texture.h"
+#include "Platform/Log.h"
+#include "Resource/DemoArchive.h"
+#include "Resource/Image.h"
+#include "Resource/ResourceBudget.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsPng(const ResourceFile& file)
+{
+    static const uint8_t signature[4] = {0x89, 0x50, 0x4E, 0x47};
+    return file.size >= 4 && std::equal(signature, signature + 4, file.data);
+}
+
+uint64_t PixelBytes(int32_t width, int32_t height)
+{
+    return uint64_t(width) * uint64_t(height) * 4;
+}
+
+}  // namespace
+
+TextureCache::TextureCache(RenderContext& renderContext, ResourceBudget& resourceBudget)
+    : context(renderContext), budget(resourceBudget)
+{
+}
+
+TextureCache::~TextureCache() = default;
+
+// While the texture uploads, its decoded pixels and the GPU copy exist at
+// once: both are reserved here, and the pixels given back after the upload.
+bool TextureCache::AllowSize(const std::string& path, int32_t width, int32_t height)
+{
+    if (width > kMaxTextureSide || height > kMaxTextureSide) {
+        LogError("Texture %s skipped: %dx%d, more than %d pixels a side", Aster::Printable(path).c_str(), width,
+                 height, kMaxTextureSide);
+        return false;
+    }
+    const uint64_t bytes = 2 * PixelBytes(width, height);
+    if (!budget.Reserve(bytes)) {
+        LogError("Texture %s skipped: %dx%d %s", Aster::Printable(path).c_str(), width, height,
+                 budget.Refusal(bytes).c_str());
+        return false;
+    }
+    return true;
+}
+
+Texture* TextureCache::Load(const std::string& path)
+{
+    if (auto found = textures.find(path); found != textures.end())
+        return found->second.get();
+    const ResourceFile file(path);
+    bool refused = false;
+    uint64_t reserved = 0;
+    const ImageSizeCheck allowSize = [&](int32_t width, int32_t height) {
+        refused = !AllowSize(path, width, height);
+        reserved = refused ? 0 : 2 * PixelBytes(width, height);
+        return !refused;
+    };
+    Image image;
+    std::string warning;
+    const bool decoded = file.ok && (IsPng(file) ? DecodePng(image, file.data, file.size, allowSize)
+                                                 : DecodeJpeg(image, file.data, file.size, allowSize, &warning));
+    if (!warning.empty())
+        LogWarning("Texture %s: %s", Aster::Printable(path).c_str(), warning.c_str());
+    if (!decoded) {
+        budget.Release(reserved);
+        if (refused)
+            textures[path] = nullptr;
+        return nullptr;
+    }
+    auto texture = std::make_unique<Texture>(context);
+    texture->Upload(image.pixels.get(), image.width, image.height);
+    image.Release();
+    budget.Release(reserved / 2);  // the decoded pixels
+    return (textures[path] = std::move(texture)).get();
+}
+
+bool TextureCache::IsRefused(const std::string& path) const
+{
+    auto found = textures.find(path);
+    return found != textures.end() && !found->second;
+}
+
+size_t TextureCache::Count() const
+{
+    return size_t(std::count_if(textures.begin(), textures.end(),
+                                [](const auto& entry) { return entry.second != nullptr; }));
+}
+
+void TextureCache::Clear()
+{
+    textures.clear();
+}

@@ -1,0 +1,46 @@
+// The textures of a demo's material images, shared by all its scenes: each
+// archive file is read, decoded and uploaded once, whichever scenes name it.
+// Every texture is paid for from the demo's resource budget before a pixel
+// is allocated, as its image header states its size: the decoded pixels and
+// the GPU copy while it uploads, the GPU copy afterwards. The cache owns the
+// textures; scene renderers borrow them and must be destroyed first.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+class RenderContext;
+class ResourceBudget;
+class Texture;
+
+// A texture may be at most this many pixels a side: the largest that
+// GL 2-class hardware takes, and 256 MiB of pixels.
+constexpr int32_t kMaxTextureSide = 8192;
+
+class TextureCache {
+public:
+    TextureCache(RenderContext& context, ResourceBudget& budget);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The texture of the archive file at path, made on the first call. Null
+    // when the file is missing or not a PNG or JPEG: nothing is kept and the
+    // next call tries again (the caller reports it). Null too when the
+    // picture is refused, for a side over kMaxTextureSide or for the budget:
+    // that is logged here once, and later calls answer null at once.
+    Texture* Load(const std::string& path);
+    bool IsRefused(const std::string& path) const;
+
+    size_t Count() const;  // textures made
+    void Clear();          // drops every texture (their budget is the owner's to reset)
+
+private:
+    bool AllowSize(const std::string& path, int32_t width, int32_t height);
+
+    RenderContext& context;
+    ResourceBudget& budget;
+    std::map<std::string, std::unique_ptr<Texture>> textures;  // by archive path; null: refused
+};

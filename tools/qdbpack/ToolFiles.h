@@ -1,0 +1,30 @@
+// The file reads and writes and the one-line messages qdbpack's commands
+// share. Every name in a message goes through Aster::Printable: file and
+// entry names may hold control characters.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace Qdbpack {
+
+namespace fs = std::filesystem;
+
+// Prints "qdbpack: <message>" on standard error; returns 1, the exit code
+// of a failed command.
+int Fail(const std::string& message);
+// Fail for the functions that answer false.
+bool Refuse(const std::string& message);
+// Prints "qdbpack: warning: <message>" on standard error.
+void Warn(const std::string& message);
+
+// A path as messages show it.
+std::string Shown(const fs::path& path);
+
+// The whole file; false when it cannot be read or is 4 GiB or larger.
+bool ReadFile(const fs::path& path, std::string& bytes);
+bool WriteFile(const fs::path& path, const uint8_t* data, size_t size);
+
+}  // namespace Qdbpack
