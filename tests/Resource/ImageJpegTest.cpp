@@ -87,19 +87,26 @@ TEST(DecodeJpeg, UnsupportedFilesAreRefusedAndTheImageKept)
     JpegFixture cmyk;
     cmyk.colorSpace = JCS_CMYK;
     cmyk.pixels = {0, 0xFF, 0xFF, 0};
-    std::vector<uint8_t> tooTall = EncodeJpeg(RedOverBlue(JpegFrame::Baseline));
-    for (size_t i = 0; i + 8 < tooTall.size(); ++i)
-        if (tooTall[i] == 0xFF && tooTall[i + 1] == 0xC0) {
-            tooTall[i + 5] = 0x40;  // height 0x4002: above the limit
-            break;
-        }
+    // A baseline file whose frame header is changed at `offset` from its
+    // marker (marker byte 1, sample precision 4, height 5).
+    auto patched = [](int offset, uint8_t value) {
+        std::vector<uint8_t> file = EncodeJpeg(RedOverBlue(JpegFrame::Baseline));
+        for (size_t i = 0; i + 8 < file.size(); ++i)
+            if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+                file[i + offset] = value;
+                break;
+            }
+        return file;
+    };
     struct {
         const char* name;
         std::vector<uint8_t> file;
     } cases[] = {
         {"four components", EncodeJpeg(cmyk)},
         {"arithmetic coding", EncodeJpeg(RedOverBlue(JpegFrame::Arithmetic))},
-        {"taller than the limit", tooTall},
+        {"taller than the limit", patched(5, 0x40)},  // height 0x4002
+        {"12-bit samples", patched(4, 12)},
+        {"lossless", patched(1, 0xC3)},
     };
     CaptureStdout out;
     for (const auto& c : cases) {
