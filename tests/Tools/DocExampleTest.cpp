@@ -132,7 +132,13 @@ TEST(DocExample, BuiltAndCapturedItShowsWhatTheReferenceSays)
     CaptureRun run = RunAster("--demo " + out + "/demo.qdb --capture " + out + "/frames --size 64x36 --fps 2 --to 2.5");
     ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
     EXPECT_NE(run.output.find("Load sound : music.wav"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("[ERR]"), std::string::npos) << run.output;
+    // The one warning the reference mentions: the quad has no camera.
+    for (const std::string& line : Lines(run.output)) {
+        EXPECT_EQ(line.find("[ERR]"), std::string::npos) << line;
+        if (line.find("[WRN]") != std::string::npos)
+            EXPECT_TRUE(line.find("Camera") != std::string::npos && line.find("quad.MRZ") != std::string::npos)
+                << line;
+    }
 
     const double clear[3] = {0.1 * 255, 0.15 * 255, 0.3 * 255};
     for (int n = 0; n < 5; ++n) {  // demo time n / 2
