@@ -135,9 +135,10 @@ TEST(DocExample, BuiltAndCapturedItShowsWhatTheReferenceSays)
     // The one warning the reference mentions: the quad has no camera.
     for (const std::string& line : Lines(run.output)) {
         EXPECT_EQ(line.find("[ERR]"), std::string::npos) << line;
-        if (line.find("[WRN]") != std::string::npos)
+        if (line.find("[WRN]") != std::string::npos) {
             EXPECT_TRUE(line.find("Camera") != std::string::npos && line.find("quad.MRZ") != std::string::npos)
                 << line;
+        }
     }
 
     const double clear[3] = {0.1 * 255, 0.15 * 255, 0.3 * 255};
