@@ -12,6 +12,7 @@
 #include "Gfx/FrameState.h"
 #include "Gfx/RenderContext.h"
 #include "Platform/HeadlessWindow.h"
+#include "Platform/Interrupt.h"
 #include "Platform/Log.h"
 
 #include <signal.h>
@@ -26,21 +27,6 @@ namespace {
 
 constexpr double kMaxFrames = 100'000'000;  // keeps the frame count an int
 
-volatile sig_atomic_t interrupted = 0;
-
-void OnInterrupt(int)
-{
-    interrupted = 1;
-}
-
-// Ctrl-C ends the capture through the normal failure path, which removes
-// the unfinished video; a vanished encoder shows as a failed write.
-void InstallSignalHandlers()
-{
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGINT, OnInterrupt);
-    signal(SIGTERM, OnInterrupt);
-}
 
 int Fail(const std::string& message)
 {
@@ -200,7 +186,9 @@ int RenderFrames(Demo& demo, const CaptureOptions& options, FrameRange frames, c
     const int count = frames.end - frames.first;
     CaptureProgress progress(count);
     for (int frame = 0; frame < count || readback.Queued() > 0; ++frame) {
-        if (interrupted) {
+        // Ctrl-C ends the capture through the normal failure path, which
+        // removes the unfinished video.
+        if (InterruptSignal() != 0) {
             progress.Abandon();
             return Fail("capture interrupted");
         }
@@ -232,7 +220,7 @@ int RenderFrames(Demo& demo, const CaptureOptions& options, FrameRange frames, c
 
 int RunCapture(const std::string& demoPath, const CaptureOptions& given, uint64_t resourceBudget)
 {
-    InstallSignalHandlers();
+    signal(SIGPIPE, SIG_IGN);  // a vanished encoder shows as a failed write
     CaptureOptions options = given;
     std::error_code ignored;
     options.out = std::filesystem::absolute(given.out, ignored).string();  // before the working folder moves

@@ -2,6 +2,7 @@
 #include "App/Capture.h"
 #include "App/CommandLine.h"
 #include "App/Join.h"
+#include "Platform/Interrupt.h"
 
 #include <cstdio>
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     }
     if (options.action == CommandLineOptions::Action::Join)
         return RunJoin(options.joinOut, options.joinParts);
+    InstallInterruptHandlers();
     PrintBanner();
     if (options.action == CommandLineOptions::Action::Capture)
         return RunCapture(options.demoPath, options.capture, options.resourceBudget);
@@ -39,5 +41,5 @@ int main(int argc, char** argv)
     if (options.action == CommandLineOptions::Action::PlayDemo)
         window.PlayDemo(DemoLocationOf(options.demoPath), options.fullscreen);
     RunMessageLoop();
-    return 0;
+    return InterruptSignal() != 0 ? InterruptExitCode() : 0;
 }

@@ -82,6 +82,20 @@ bool HasParam(const std::vector<NamedParam>& params, const char* name)
     return false;
 }
 
+// Entries read from one table of demo.lua, far above real demos' (the
+// sample demo's tables hold well under a hundred) and low enough that a
+// table of a million cheap entries cannot stall the start.
+constexpr int kMaxTableEntries = 4096;
+
+int EntriesToRead(ScriptHost& host, const char* table)
+{
+    const int count = host.CountEntries(table);
+    if (count <= kMaxTableEntries)
+        return count;
+    LogWarning("%s holds %d entries: only the first %d are read", table, count, kMaxTableEntries);
+    return kMaxTableEntries;
+}
+
 }  // namespace
 
 bool Demo::LoadScript(const std::string& scriptName)
@@ -99,13 +113,17 @@ bool Demo::LoadScript(const std::string& scriptName)
         host->SetScreenSize(kScriptScreenWidth, kScriptScreenHeight);
         // A script error is printed by the host; the globals set before it
         // still count.
-        host->RunChunk(reinterpret_cast<const char*>(script.data));
+        host->RunChunk(reinterpret_cast<const char*>(script.data), scriptName);
         LoadBuffers(*host);
         LoadScenes(*host);
         LoadProcesses(*host);
         LoadRenderEntries(*host);
         LoadEffects();
-        OpenMusic(*host);
+        // Past a limit every read gives the limit's message, not a value.
+        if (host->LimitTripped())
+            LogError("%s: a script limit was reached, so its tables are read no further", Shown(scriptName).c_str());
+        else
+            OpenMusic(*host);
     }
     Update(0);
     return true;
@@ -117,13 +135,15 @@ constexpr int kMaxBufferSide = 16384;
 
 void Demo::LoadBuffers(ScriptHost& host)
 {
-    int count = host.CountEntries("Buffer");
+    int count = EntriesToRead(host, "Buffer");
     for (int i = 1; i <= count; ++i) {
         std::string name = host.EvalString("return Buffer[%d].name", i);
         std::string color = host.EvalString("return Buffer[%d].color", i);
         std::string depth = host.EvalString("return Buffer[%d].depth", i);
         int w = host.EvalInt("return Buffer[%d].width", i);
         int h = host.EvalInt("return Buffer[%d].height", i);
+        if (host.LimitTripped())
+            return;
         if (name.empty() || w == 0 || h == 0)
             continue;
         if (w < 0 || h < 0 || w > kMaxBufferSide || h > kMaxBufferSide) {
@@ -144,10 +164,12 @@ void Demo::LoadBuffers(ScriptHost& host)
 
 void Demo::LoadScenes(ScriptHost& host)
 {
-    int count = host.CountEntries("Scene");
+    int count = EntriesToRead(host, "Scene");
     for (int i = 1; i <= count; ++i) {
         std::string name = host.EvalString("return Scene[%d].name", i);
         std::string path = host.EvalString("return Scene[%d].path", i);
+        if (host.LimitTripped())
+            return;
         if (name.empty() || path.empty())
             continue;
         if (!InArchive(baseDir + path))
@@ -159,7 +181,7 @@ void Demo::LoadScenes(ScriptHost& host)
 
 void Demo::LoadProcesses(ScriptHost& host)
 {
-    int count = host.CountEntries("Process");
+    int count = EntriesToRead(host, "Process");
     for (int i = 1; i <= count; ++i) {
         auto process = std::make_unique<ProcessEntry>();
         std::string sceneName = host.EvalString("return Process[%d].scene", i);
@@ -171,6 +193,8 @@ void Demo::LoadProcesses(ScriptHost& host)
         if (!camera.empty())
             process->camera = camera;
         AppendConstants(ReadPairs(host, "Process", i, "vec4"), process->params);
+        if (host.LimitTripped())
+            return;
         if (sceneName.empty())
             continue;
         process->scene = FindScene(sceneName);
@@ -185,7 +209,7 @@ void Demo::LoadProcesses(ScriptHost& host)
 
 void Demo::LoadRenderEntries(ScriptHost& host)
 {
-    int count = host.CountEntries("Render");
+    int count = EntriesToRead(host, "Render");
     for (int i = 1; i <= count; ++i) {
         auto entry = std::make_unique<RenderEntry>();
         std::string sceneName = host.EvalString("return Render[%d].src", i);
@@ -205,6 +229,8 @@ void Demo::LoadRenderEntries(ScriptHost& host)
             entry->params.push_back({name, Vector4{}, buffer, name + "_depth"});
         }
         AppendConstants(ReadPairs(host, "Render", i, "vec4"), entry->params);
+        if (host.LimitTripped())
+            return;
         if (sceneName.empty() || targetName.empty()) {
             LogWarning("Render[%d] has no %s: the entry is skipped", i, sceneName.empty() ? "src" : "target");
             continue;
@@ -241,7 +267,7 @@ void Demo::LoadEffects()
             continue;
         }
         auto effect = std::make_unique<Effect>(renderContext);
-        effect->Load(reinterpret_cast<const char*>(file.data));
+        effect->Load(reinterpret_cast<const char*>(file.data), fileName);
         effects[entry->shader] = std::move(effect);
     }
     for (const auto& entry : renderEntries)

@@ -65,10 +65,10 @@ Effect::Effect(RenderContext& renderContext) : context(renderContext)
 {
 }
 
-bool Effect::Load(const char* effectText)
+bool Effect::Load(const char* effectText, const std::string& fileName)
 {
     std::unique_ptr<ScriptHost> host = ScriptHost::Create();
-    if (!host || !host->RunChunk(effectText))
+    if (!host || !host->RunChunk(effectText, fileName))
         return false;
     const std::string vertexText = host->EvalString("return VertexShader");
     const std::string fragmentText = host->EvalString("return FragmentShader");

@@ -2,6 +2,7 @@
 
 #include "Platform/ExeFolder.h"
 #include "Platform/FileDialog.h"
+#include "Platform/Interrupt.h"
 #include "Platform/GLProc.h"
 #include "Platform/Log.h"
 #include "Platform/VirtualKeys.h"
@@ -267,6 +268,8 @@ std::optional<std::string> CoreWindow::SaveFileDialog(const std::string& extensi
 void RunMessageLoop()
 {
     for (;;) {
+        if (InterruptSignal() != 0)
+            return;
         SDL_Event e;
         if (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT)

@@ -153,11 +153,12 @@ void SceneRenderer::LoadTexture(const std::string& fileName)
 // entry's effect, which is kept even when broken (see Demo::LoadEffects).
 void SceneRenderer::LoadEffect(const std::string& materialName, const std::string& effectName)
 {
-    const ResourceFile file(basePath + effectName + ".fx");
+    const std::string fileName = basePath + effectName + ".fx";
+    const ResourceFile file(fileName);
     if (!file.ok)
         return;
     auto effect = std::make_unique<Effect>(renderContext);
-    if (!effect->Load(reinterpret_cast<const char*>(file.data))) {
+    if (!effect->Load(reinterpret_cast<const char*>(file.data), fileName)) {
         LogError("error link shader > %s.fx", Aster::Printable(effectName).c_str());
         effect.reset();
     }

@@ -1,5 +1,7 @@
 #include "Resource/ScriptHost.h"
 
+#include "Core/PrintableText.h"
+#include "Platform/Interrupt.h"
 #include "Resource/PatternCost.h"
 #include "Resource/ScriptSandbox.h"
 
@@ -329,6 +331,8 @@ bool ScriptHost::Usage::OverLimit()
         snprintf(text, sizeof text, "the demo's scripts ran longer than their shared limit of %g seconds",
                  sharedLimits.seconds);
     }
+    if (text[0] == '\0' && InterruptSignal() != 0)
+        snprintf(text, sizeof text, "script interrupted by signal %d", InterruptSignal());
     if (text[0] == '\0')
         return false;
     exceeded = text;
@@ -340,6 +344,7 @@ void ScriptHost::StartDemoLoad(const SharedScriptLimits& limits)
     sharedLimits = limits;
     shared = {};
     random = {};
+    StartScriptOutput();
 }
 
 // Every call into Lua goes through here, so its time is charged.
@@ -368,9 +373,9 @@ int ScriptHost::CallProtected(lua_CFunction function, void* data, int results)
 
 // Loads the chunk as text and calls it; leaves all its results, or the error
 // object, above the stack top it found.
-int ScriptHost::Run(const char* chunk, size_t length)
+int ScriptHost::Run(const char* chunk, size_t length, const char* chunkName)
 {
-    int status = luaL_loadbufferx(state, chunk, length, chunk, "t");
+    int status = luaL_loadbufferx(state, chunk, length, chunkName, "t");
     if (status == LUA_OK)
         status = Call(0, LUA_MULTRET);
     return status;
@@ -395,21 +400,28 @@ void ScriptHost::SetScreenSize(int width, int height)
     lua_settop(state, base);
 }
 
-bool ScriptHost::RunChunk(const char* text)
+bool ScriptHost::RunChunk(const char* text, const std::string& fileName)
 {
     int base = lua_gettop(state);
-    int status = Run(text, strlen(text));
+    // '=': Lua shows the name as it is, so its control characters are escaped.
+    const std::string chunkName = "=" + Aster::Printable(fileName);
+    int status = Run(text, strlen(text), fileName.empty() ? text : chunkName.c_str());
     if (status != LUA_OK)
         PrintOut("ERROR: %s\n", ErrorText(status).c_str());
     lua_settop(state, base);  // the chunk's results are not used
     return status == LUA_OK;
 }
 
+bool ScriptHost::LimitTripped() const
+{
+    return !usage.exceeded.empty() || usage.memoryRefused;
+}
+
 // The last result, or the error object; a chunk that returns nothing gives nil.
 ScriptValue ScriptHost::EvaluateChunk(const std::string& chunk)
 {
     int base = lua_gettop(state);
-    Run(chunk.c_str(), chunk.size());
+    Run(chunk.c_str(), chunk.size(), chunk.c_str());
     ScriptValue value;
     if (lua_gettop(state) > base)
         value = ReadValue(state, -1);
@@ -475,7 +487,7 @@ int ScriptHost::EvalTable(const std::string& expression, std::map<std::string, s
 {
     int base = lua_gettop(state);
     std::string chunk = "return " + expression;
-    bool isTable = Run(chunk.c_str(), chunk.size()) == LUA_OK && lua_gettop(state) > base
+    bool isTable = Run(chunk.c_str(), chunk.size(), chunk.c_str()) == LUA_OK && lua_gettop(state) > base
         && lua_istable(state, base + 1);
     if (isTable)
         CopyPairs(state, base + 1, map);

@@ -74,8 +74,14 @@ public:
     void SetScreenSize(int width, int height);
 
     // Runs a NUL-terminated text chunk. On an error prints "ERROR: <message>"
-    // and returns false.
-    bool RunChunk(const char* text);
+    // and returns false. Messages name the chunk by fileName ("demo.lua:8:
+    // '}' expected"); without one, by its first line.
+    bool RunChunk(const char* text, const std::string& fileName = {});
+
+    // True once a limit has run out (instructions, time, memory, or the
+    // process was interrupted): from then on evaluations give the limit's
+    // message, not the script's values, so readers stop.
+    bool LimitTripped() const;
 
     // The evaluation family: the formatted expression (shorter than 128
     // bytes) runs as a chunk, and its last result is converted. A failed
@@ -146,7 +152,7 @@ private:
 
     int Call(int arguments, int results);
     int CallProtected(int (*function)(lua_State*), void* data, int results);
-    int Run(const char* chunk, size_t length);
+    int Run(const char* chunk, size_t length, const char* chunkName);
     ScriptValue EvaluateChunk(const std::string& chunk);
     std::string ErrorText(int status) const;
 

@@ -7,7 +7,30 @@
 
 #include <initializer_list>
 
+size_t outputLeft = kScriptOutputBytes;
+bool outputDropped = false;
+
+void StartScriptOutput()
+{
+    outputLeft = kScriptOutputBytes;
+    outputDropped = false;
+}
+
 namespace {
+
+// One line of script output to the log while the demo's budget lasts.
+void LogOutput(const char* text, size_t length)
+{
+    if (outputDropped)
+        return;
+    if (length >= outputLeft) {
+        outputDropped = true;
+        LogWarning("scripts printed %zu KiB: further output dropped", kScriptOutputBytes >> 10);
+        return;
+    }
+    outputLeft -= length + 1;  // and its line feed
+    LogInfo("%.*s", int(length), text);
+}
 
 // load, but for text chunks only: precompiled chunks are not checked by Lua
 // and can break out of the state.
@@ -47,7 +70,9 @@ int Print(lua_State* state)
         luaL_addvalue(&line);
     }
     luaL_pushresult(&line);
-    LogInfo("%s", lua_tostring(state, -1));
+    size_t length = 0;
+    const char* text = lua_tolstring(state, -1, &length);
+    LogOutput(text, length);
     return 0;
 }
 
@@ -68,8 +93,34 @@ int Write(lua_State* state)
     const char* written = lua_tolstring(state, -1, &length);
     if (length > 0 && written[length - 1] == '\n')
         --length;
-    LogInfo("%.*s", int(length), written);
+    LogOutput(written, length);
     return 0;
+}
+
+// setmetatable, refusing finalizers: Lua turns the hooks off while a __gc
+// runs, so the limits could not stop one. Lua marks an object for
+// finalization only when the metatable it gets already holds __gc, so a
+// __gc added to the metatable later is never called.
+int SetMetatable(lua_State* state)
+{
+    if (lua_istable(state, 2)) {
+        lua_pushliteral(state, "__gc");
+        lua_rawget(state, 2);
+        if (!lua_isnil(state, -1))
+            return luaL_error(state, "setmetatable: demo scripts may not set finalizers (__gc)");
+        lua_pop(state, 1);
+    }
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+void GuardSetMetatable(lua_State* state)
+{
+    lua_getglobal(state, "setmetatable");
+    lua_pushcclosure(state, SetMetatable, 1);
+    lua_setglobal(state, "setmetatable");
 }
 
 // io.flush and os.getenv: nothing to flush, no variable to find.
@@ -212,6 +263,7 @@ int OpenSandbox(lua_State* state)
         SetFunction(state, standIn.library, standIn.name);
     }
     AddRefusals(state);
+    GuardSetMetatable(state);
     WrapLoader(state, "load");
     WrapLoader(state, "loadstring");  // present when Lua keeps 5.1 compatibility
     OpenCrtRandom(state, *random);

@@ -377,3 +377,27 @@ TEST(ScriptHostSandbox, MemoryLimitIsRestoredAfterRelease)
     EXPECT_FALSE(host->RunChunk("big = string.rep('x', 8388608)"));
     EXPECT_NE(out.Finish().find("at most 4 MiB"), std::string::npos);
 }
+
+// Errors name the file the chunk came from, so a demo maker knows where to look.
+TEST(ScriptHost, RunChunkErrorsNameTheFile)
+{
+    auto host = ScriptHost::Create();
+    ASSERT_NE(host, nullptr);
+    CaptureStdout out;
+    EXPECT_FALSE(host->RunChunk("-- My first demo\nScene = {\n  { name = 'a' \n", "demo.lua"));
+    const std::string text = out.Finish();
+    EXPECT_EQ(text.rfind("ERROR: demo.lua:4: '}' expected", 0), 0u) << text;
+}
+
+// Once a limit has run out, evaluations give its message; LimitTripped lets
+// readers tell that from a value.
+TEST(ScriptHost, LimitTrippedStaysSetAfterALimitRunsOut)
+{
+    auto host = HostWith("Scene = { { name = 'a' } }");
+    EXPECT_FALSE(host->LimitTripped());
+    CaptureStdout out;
+    EXPECT_FALSE(host->RunChunk("while true do end"));
+    out.Finish();
+    EXPECT_TRUE(host->LimitTripped());
+    EXPECT_NE(host->EvalString("return Scene[1].name"), "a");
+}

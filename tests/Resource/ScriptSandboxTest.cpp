@@ -1,4 +1,5 @@
 #include "Resource/ScriptHost.h"
+#include "Resource/ScriptSandbox.h"
 
 #include "CaptureStdout.h"
 
@@ -62,6 +63,10 @@ TEST(ScriptSandbox, RefusalsNameTheFunction)
         {"debug.getregistry()", "debug.getregistry: "},
         {"debug.getinfo(1)", "debug.getinfo: "},
         {"debug.setupvalue(print, 1, 0)", "debug.setupvalue: "},
+        // Lua runs finalizers with the hooks off, out of every limit's reach.
+        {"setmetatable({}, { __gc = function() while true do end end })",
+         "setmetatable: demo scripts may not set finalizers (__gc)"},
+        {"setmetatable({}, { __gc = true })", "setmetatable: demo scripts may not set finalizers"},
     };
     for (const auto& c : cases) {
         auto host = ScriptHost::Create();
@@ -72,4 +77,40 @@ TEST(ScriptSandbox, RefusalsNameTheFunction)
         EXPECT_EQ(text.rfind("ERROR: ", 0), 0u) << text;
         EXPECT_NE(text.find(c.message), std::string::npos) << c.chunk << " printed " << text;
     }
+}
+
+// A __gc put into a metatable after it was attached never marks the object
+// for finalization, so closing the state returns.
+TEST(ScriptSandbox, FinalizerAddedLaterNeverRuns)
+{
+    auto host = ScriptHost::Create();
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->RunChunk("local mt = {} setmetatable({}, mt) mt.__gc = function() while true do end end "
+                               "collectgarbage() after = 1"));
+    EXPECT_EQ(host->EvalInt("return after"), 1);
+    host.reset();
+}
+
+// A demo's scripts together log at most the budget, then one line; the
+// next demo starts afresh.
+TEST(ScriptSandbox, OutputPastTheBudgetIsDropped)
+{
+    ScriptHost::StartDemoLoad();
+    auto host = ScriptHost::Create();
+    ASSERT_NE(host, nullptr);
+    CaptureStdout out;
+    EXPECT_TRUE(host->RunChunk("local line = string.rep('x', 1000) for i = 1, 1000 do print(line) io.write(line) end"));
+    auto other = ScriptHost::Create();
+    EXPECT_TRUE(other->RunChunk("print('more')"));
+    const std::string text = out.Finish();
+    EXPECT_LE(text.size(), kScriptOutputBytes + 4096);
+    EXPECT_EQ(text.find("more"), std::string::npos);
+    const size_t dropped = text.find("further output dropped");
+    ASSERT_NE(dropped, std::string::npos);
+    EXPECT_EQ(text.find("further output dropped", dropped + 1), std::string::npos);
+
+    ScriptHost::StartDemoLoad();
+    CaptureStdout next;
+    EXPECT_TRUE(ScriptHost::Create()->RunChunk("print('again')"));
+    EXPECT_EQ(next.Finish(), "[INF] again\n\n");
 }
