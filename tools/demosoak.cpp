@@ -210,17 +210,36 @@ private:
     std::map<GLenum, int> glErrors;
 };
 
+const char kUsage[] =
+    "usage: demosoak [--restart] ARCHIVE [MINUTES] [SAMPLES.csv]\n"
+    "Plays the demo ARCHIVE headless, pass after pass, for MINUTES (default 10),\n"
+    "and reports the memory of each pass; exit status 1 when memory grew after\n"
+    "the first pass or a GL error was seen.\n"
+    "  --restart      start the demo anew for every pass\n"
+    "  SAMPLES.csv    write a sample of RSS and heap in use once a second\n"
+    "  -h, --help     show this text\n"
+    "  --version      show the version\n";
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const bool restart = argc > 1 && std::string(argv[1]) == "--restart";
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        fputs(kUsage, stdout);
+        return 0;
+    }
+    if (first == "--version") {
+        printf("demosoak %s\n", ASTER_VERSION);
+        return 0;
+    }
+    const bool restart = first == "--restart";
     if (restart) {
         --argc;
         ++argv;
     }
-    if (argc < 2 || argc > 4) {
-        fprintf(stderr, "usage: demosoak [--restart] <archive> [minutes] [samples.csv]\n");
+    if (argc < 2 || argc > 4 || argv[1][0] == '-') {
+        fprintf(stderr, "demosoak: expected [--restart] ARCHIVE [MINUTES] [SAMPLES.csv] (see --help)\n");
         return 2;
     }
     const std::filesystem::path archive = std::filesystem::absolute(argv[1]);

@@ -140,8 +140,8 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
     std::map<std::string_view, std::string_view> values;  // option -> value, each option once
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "--version") {
-            options.action = arg == "--help" ? Action::Help : Action::Version;
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            options.action = arg == "--version" ? Action::Version : Action::Help;
             return options;
         }
         if (arg == "--fullscreen") {
@@ -234,7 +234,7 @@ std::string CommandLineHelp()
            "                 GPU memory (render buffers, textures) and decoded image\n"
            "                 pixels the demo may take, in MiB (default 2048); what\n"
            "                 would pass it is skipped with one log line\n"
-           "  --help         show this text and exit\n"
+           "  -h, --help     show this text and exit\n"
            "  --version      show the version and exit\n"
            "\n"
            "Keys: Escape quits, F toggles full screen.\n";

@@ -5,15 +5,27 @@
 
 namespace {
 
+FILE* output = nullptr;  // null: standard output, which is not a constant
+
+FILE* Output()
+{
+    return output ? output : stdout;
+}
+
 void Write(const char* prefix, const char* format, va_list args)
 {
     char message[4096];  // longer messages are cut at 4095 characters
     vsnprintf(message, sizeof message, format, args);
-    fprintf(stdout, "%s %s\n\n", prefix, message);
-    fflush(stdout);  // complete even when the process ends with an immediate exit
+    fprintf(Output(), "%s %s\n\n", prefix, message);
+    fflush(Output());  // complete even when the process ends with an immediate exit
 }
 
 }  // namespace
+
+void SetLogOutput(FILE* stream)
+{
+    output = stream;
+}
 
 void LogError(const char* format, ...)
 {
@@ -45,7 +57,7 @@ void PrintOut(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    vfprintf(stdout, format, args);
+    vfprintf(Output(), format, args);
     va_end(args);
-    fflush(stdout);
+    fflush(Output());
 }

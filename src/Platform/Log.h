@@ -1,8 +1,11 @@
-// The log: one printf-style function per level, all on standard output.
+// The log: one printf-style function per level, on standard output unless
+// SetLogOutput names another stream.
 // Every entry is "[ERR] ", "[WRN] " or "[INF] ", the message, a line feed and
 // one more line feed. Messages longer than 4095 characters are cut.
 // The debug level exists so call sites can keep their notes; it prints nothing.
 #pragma once
+
+#include <cstdio>
 
 #define ASTER_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 
@@ -14,3 +17,7 @@ void LogDebug(const char* format, ...) ASTER_PRINTF(1, 2);
 // Direct messages that are not log entries (banner, script errors, shader
 // info logs) go through here so they are flushed like the log.
 void PrintOut(const char* format, ...) ASTER_PRINTF(1, 2);
+
+// Where log entries and PrintOut go from now on. A tool whose standard
+// output is its result (a listing) sends the log to standard error.
+void SetLogOutput(FILE* stream);

@@ -77,6 +77,7 @@ TEST_F(CommandLineFiles, ActionsOfValidCommandLines)
         {{"--from", "12.5", "--fullscreen", "--demo", readable.c_str()}, Action::PlayDemo, true, 12.5},
         {{"--from", "3"}, Action::Launcher, false, 3},  // the launcher's demo starts there
         {{"--help"}, Action::Help, false, 0},
+        {{"-h"}, Action::Help, false, 0},
         {{"--version"}, Action::Version, false, 0},
         {{"--demo", readable.c_str(), "--help"}, Action::Help, false, 0},
     };

@@ -96,6 +96,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& opti
             options.help = true;
             return true;
         }
+        if (arg == "--version") {
+            options.version = true;
+            return true;
+        }
         if (arg == "--list") {
             options.list = true;
         } else if (TakesValue(arg)) {
@@ -171,7 +175,8 @@ const char* UsageText()
            "                      of memory (default 4096)\n"
            "  --list              print nodes, meshes, materials, skins, cameras, clips\n"
            "                      and the model's size; write nothing\n"
-           "  --help              this text\n"
+           "  -h, --help          this text\n"
+           "  --version           the version of mrzconv\n"
            "\n"
            "Clips are laid end to end on one time line; a demo's Process entry picks one\n"
            "with its scenetime span (a span from end to start plays it backwards).\n"

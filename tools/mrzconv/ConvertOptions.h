@@ -32,6 +32,7 @@ struct ConvertOptions {
     WorkLimits limits;
     bool list = false;
     bool help = false;
+    bool version = false;
 };
 
 }  // namespace Mrzconv

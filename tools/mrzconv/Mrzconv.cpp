@@ -46,6 +46,10 @@ int RunMrzconv(const std::vector<std::string>& args)
         fputs(UsageText(), stdout);
         return 0;
     }
+    if (options.version) {
+        printf("mrzconv %s\n", ASTER_VERSION);
+        return 0;
+    }
     return RunContained(options.limits, options.input, [&] { return ConvertFile(options); });
 }
 

@@ -8,6 +8,7 @@
 #include "ToolFiles.h"
 
 #include "Core/PrintableText.h"
+#include "Platform/Log.h"
 #include "Resource/DemoArchive.h"
 
 #include <cstdio>
@@ -24,7 +25,8 @@ const char kUsage[] =
     "                               pack every file below DIR into the archive FILE\n"
     "  qdbpack --list FILE          print the size and name of every entry of FILE\n"
     "  qdbpack --extract FILE DIR   write the entries of FILE as files below DIR\n"
-    "  qdbpack --help               show this text\n"
+    "  qdbpack -h, --help           show this text\n"
+    "  qdbpack --version            show the version\n"
     "\n"
     "Entries are named by their path below DIR with \"\\\" between folders, in\n"
     "byte-wise order. FILE is replaced only once the new archive is complete.\n"
@@ -55,6 +57,10 @@ int Run(const std::vector<std::string>& args)
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("qdbpack %s\n", ASTER_VERSION);
+        return 0;
+    }
     if (args.size() == 2 && args[0] == "--list")
         return List(args[1]);
     if (args.size() == 3 && args[0] == "--extract")
@@ -70,6 +76,7 @@ int Run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    SetLogOutput(stderr);  // the archive's complaints are errors, never part of a listing
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::filesystem::filesystem_error& error) {
