@@ -28,10 +28,8 @@ Music::Music() : window(size_t(kSpectrumWindow) * kMusicChannels)
 {
     device = AudioDevice::Open(kMusicRate, kMusicChannels, kBufferFrames,
                                [this](float* out, int frames) { Pull(out, frames); });
-    if (!device) {
-        PrintOut("faild play music");
+    if (!device)
         return;
-    }
     clock = std::make_unique<MusicClock>(device->GetBufferFrames());
 }
 
@@ -116,6 +114,14 @@ void LogMusicLoad(const std::string& path, bool loaded)
 std::unique_ptr<Music> LoadMusic(const std::string& path)
 {
     auto music = std::make_unique<Music>();
+    if (!music->IsReady()) {
+        // The file is not at fault, and a restarted demo would only repeat it.
+        static bool reported = false;
+        if (!reported)
+            LogWarning("no audio device: playing without sound, on the tick clock");
+        reported = true;
+        return nullptr;
+    }
     const bool loaded = music->Open(path);
     LogMusicLoad(path, loaded);
     return loaded ? std::move(music) : nullptr;

@@ -55,8 +55,9 @@ private:
 };
 
 // Opens the demo's music file: "Load sound : %s" on success, "Load failed
-// sound : %s" and null when there is no audio output or the file cannot be
-// opened, so the demo runs on the tick clock.
+// sound : %s" and null when the file cannot be opened, so the demo runs on
+// the tick clock. Null as well without an audio output, which the first
+// time in the process logs "no audio device: ..." and never blames the file.
 std::unique_ptr<Music> LoadMusic(const std::string& path);
 // The same file decoded whole, as live play hears it, for offline use
 // (capture), with the same log lines; empty when it cannot be read.

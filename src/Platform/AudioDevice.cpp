@@ -3,9 +3,36 @@
 #include "Platform/Log.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+
+namespace {
+
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format,
+                                  ...);
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA prints its own configuration errors on standard
+// error, eight lines of them, and SDL may log more; the caller reports the
+// missing device in one line instead. SDL loads ALSA at run time, so we
+// reach ALSA's error handler the same way, and a system without ALSA simply
+// has nothing to silence. The library stays loaded to keep the handler.
+void SilenceAudioLibraries()
+{
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_LOG_PRIORITY_CRITICAL);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!alsa)
+        return;
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(IgnoreAlsaError);
+}
+
+}  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(int rate, int channels, int bufferFrames, Pull pull)
 {
+    SilenceAudioLibraries();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         LogDebug("SDL audio: %s", SDL_GetError());
         return nullptr;

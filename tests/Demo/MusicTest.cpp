@@ -156,9 +156,9 @@ TEST_F(MusicTest, NoAudioOutputMeansNoMusic)
     const std::string path = folder / "music.wav";
     ASSERT_TRUE(WriteSineFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, kMusicRate, 2, 0.1, 440.0));
     CaptureStdout out;
-    std::unique_ptr<Music> music = LoadMusic(path);
-    EXPECT_EQ(out.Finish(), "faild play music[ERR] Load failed sound : " + path + "\n\n\n");
-    EXPECT_FALSE(music);
+    EXPECT_FALSE(LoadMusic(path));
+    EXPECT_FALSE(LoadMusic(path));  // a restarted demo: said once is enough
+    EXPECT_EQ(out.Finish(), "[WRN] no audio device: playing without sound, on the tick clock\n\n");
 
     Music silent;
     EXPECT_FALSE(silent.IsReady());
