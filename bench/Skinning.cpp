@@ -1,13 +1,28 @@
-// One Animate + SkinMesh pass over a skinned mesh of 100,000 vertices bound
-// to 64 animated joints, with 1, 4 or 8 influences per vertex. Items are
-// vertices, so items per second reads as skinned vertices per second.
-#include "Scene/Animation.h"
-#include "Scene/SceneGraph.h"
+// SkinMesh on a mesh of 100,000 vertices (position and normal) bound to 64
+// joints with 1, 2, 4 or 8 influences per vertex, beside a reference in the
+// same run: the generic loop SkinMesh had before it ran one loop per
+// influence count, which reads each vertex's 40-byte skin record and blends
+// up to the first negligible weight, over the same vertices with a palette
+// computed beforehand (SkinMesh's time includes its palette).
+//
+// Process CPU time (one thread here), medians of interleaved rounds: each
+// round times a block of passes of one side, then of the other, the order
+// alternating from round to round, so a load on the machine falls on both.
+// Counters: vertices per second of each side, SkinMesh's speed-up over the
+// reference, and SkinMesh against the figure ozz-animation's SkinningJob
+// reaches on this machine type at that influence count (default SSE2
+// flags, one core), where there is one.
+#include "Scene/Skinning.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <ctime>
+#include <emmintrin.h>
 #include <random>
+#include <vector>
 
 using namespace Aster;
 using namespace Aster::SceneGraph;
@@ -16,11 +31,12 @@ namespace {
 
 constexpr uint32_t kVertices = 100000;
 constexpr int kJoints = 64;
-constexpr int kKeys = 120;
+constexpr int kRounds = 21;
+constexpr int kPassesPerBlock = 10;
 
-Matrix4 Pose(int joint, int key)
+Matrix4 Pose(int joint, float angle)
 {
-    const float a = 0.05f * float(key + joint);
+    const float a = 0.05f * float(joint) + angle;
     Matrix4 m;
     m[0] = std::cos(a);
     m[1] = std::sin(a);
@@ -30,34 +46,26 @@ Matrix4 Pose(int joint, int key)
     return m;
 }
 
-// Eight chains of eight joints, a target mesh and its skinned source, and
-// a track per joint.
-struct SkinnedScene {
+// Eight chains of eight joints, posed away from their bind pose, and a
+// target mesh with its skinned source, checked as the loader checks it.
+struct SkinnedMesh {
     Group root{"root"};
-    std::unique_ptr<AnimationSet> animation;
+    GeometryCache* cache = new GeometryCache("skin");
 
-    explicit SkinnedScene(int influences)
+    explicit SkinnedMesh(int influences)
     {
         std::vector<Joint*> joints;
-        std::vector<AnimationTrack> tracks;
         for (int k = 0; k < kJoints; ++k) {
-            auto* joint = new Joint("joint" + std::to_string(k), Pose(k, 0));
+            auto* joint = new Joint("joint" + std::to_string(k), Pose(k, 0.3f));
             joint->inverseBind = Inverse(Pose(k, 0));
             if (k % 8 == 0)
                 root.AddChild(joint);
             else
                 joints.back()->AddChild(joint);
             joints.push_back(joint);
-            AnimationTrack track{joint->name, {}, 30};
-            for (int key = 0; key < kKeys; ++key)
-                track.keys.push_back({Pose(k, key), 1});
-            tracks.push_back(std::move(track));
         }
-        animation = std::make_unique<AnimationSet>(std::move(tracks));
-
         auto* target = new Geometry("target");
         target->Allocate(kVertices, 0);
-        auto* cache = new GeometryCache("skin");
         cache->Allocate(kVertices, 0);
         std::mt19937 random(7);
         for (uint32_t v = 0; v < kVertices; ++v) {
@@ -74,22 +82,140 @@ struct SkinnedScene {
         cache->target = target;
         root.AddChild(target);
         root.AddChild(cache);
+        CheckSkin(*cache);
+    }
+
+    // Each joint's world matrix times its inverse bind: the mesh hangs at
+    // the root, so this is the palette SkinMesh computes, up to rounding.
+    std::vector<Matrix4> Palette() const
+    {
+        std::vector<Matrix4> palette;
+        for (const Joint* joint : cache->joints) {
+            Matrix4 world;
+            AccumulateWorld(joint, world);
+            palette.push_back(world * joint->inverseBind);
+        }
+        return palette;
     }
 };
 
-void BM_AnimateAndSkin(benchmark::State& state)
+// The reference: SkinMesh's vertex loop before it was split by influence count.
+void GenericSkinLoop(const Matrix4* palette, const MeshVertex* source, const SkinWeights* skin, MeshVertex* target,
+                     uint32_t count)
 {
-    SkinnedScene scene(int(state.range(0)));
-    double time = 0;
-    for (auto _ : state) {
-        Animate(*scene.animation, time, &scene.root);
-        time += 1.0 / 60.0;
-        if (time > 3.5)
-            time = 0;
+    for (uint32_t v = 0; v < count; ++v) {
+        const SkinWeights& s = skin[v];
+        __m128 c0 = _mm_setzero_ps(), c1 = c0, c2 = c0, c3 = c0;
+        for (int i = 0; i < MaxInfluences; ++i) {
+            const float w = s.weights[i];
+            if (w < NegligibleWeight)
+                break;
+            const float* x = palette[s.indices[i]].m;
+            const __m128 weight = _mm_set1_ps(w);
+            c0 = _mm_add_ps(c0, _mm_mul_ps(weight, _mm_loadu_ps(x)));
+            c1 = _mm_add_ps(c1, _mm_mul_ps(weight, _mm_loadu_ps(x + 4)));
+            c2 = _mm_add_ps(c2, _mm_mul_ps(weight, _mm_loadu_ps(x + 8)));
+            c3 = _mm_add_ps(c3, _mm_mul_ps(weight, _mm_loadu_ps(x + 12)));
+        }
+        const MeshVertex& src = source[v];
+        MeshVertex& dst = target[v];
+        const __m128 position = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(src.position[0])),
+                                                      _mm_mul_ps(c1, _mm_set1_ps(src.position[1]))),
+                                           _mm_add_ps(_mm_mul_ps(c2, _mm_set1_ps(src.position[2])), c3));
+        const __m128 normal = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(src.normal[0])),
+                                                    _mm_mul_ps(c1, _mm_set1_ps(src.normal[1]))),
+                                         _mm_mul_ps(c2, _mm_set1_ps(src.normal[2])));
+        auto* out = reinterpret_cast<float*>(&dst);
+        _mm_storeu_ps(out, position);
+        std::memcpy(dst.color, src.color, sizeof dst.color);
+        _mm_storeu_ps(out + 4, normal);
+        std::memcpy(dst.uv, src.uv, sizeof dst.uv);
     }
+}
+
+double ProcessCpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+double Median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+struct Medians {
+    double ours = 0, reference = 0;  // process CPU seconds per pass
+};
+
+template <class Ours, class Reference>
+Medians InterleavedMedians(Ours ours, Reference reference)
+{
+    std::vector<double> oursTimes, referenceTimes;
+    auto block = [](auto& pass, std::vector<double>& times) {
+        const double start = ProcessCpuSeconds();
+        for (int i = 0; i < kPassesPerBlock; ++i)
+            pass();
+        times.push_back((ProcessCpuSeconds() - start) / kPassesPerBlock);
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        if (round % 2 == 0) {
+            block(ours, oursTimes);
+            block(reference, referenceTimes);
+        } else {
+            block(reference, referenceTimes);
+            block(ours, oursTimes);
+        }
+    }
+    return {Median(oursTimes), Median(referenceTimes)};
+}
+
+// Vertices per second of ozz-animation's SkinningJob at 1, 4 and 8 influences.
+double OzzBar(int influences)
+{
+    switch (influences) {
+    case 1: return 450e6;
+    case 4: return 180e6;
+    case 8: return 95e6;
+    default: return 0;
+    }
+}
+
+void BM_SkinMesh(benchmark::State& state)
+{
+    const int influences = int(state.range(0));
+    SkinnedMesh mesh(influences);
+    const std::vector<Matrix4> palette = mesh.Palette();
+    std::vector<MeshVertex> referenceTarget(kVertices);
+    auto ours = [&] {
+        SkinMesh(*mesh.cache);
+        benchmark::ClobberMemory();
+    };
+    auto reference = [&] {
+        GenericSkinLoop(palette.data(), mesh.cache->vertices.get(), mesh.cache->skin.get(), referenceTarget.data(),
+                        kVertices);
+        benchmark::ClobberMemory();
+    };
+    ours();  // first touches outside the timing
+    reference();
+
+    Medians medians;
+    for (auto _ : state) {
+        medians = InterleavedMedians(ours, reference);
+        state.SetIterationTime(medians.ours);
+    }
+    const double oursRate = kVertices / medians.ours, referenceRate = kVertices / medians.reference;
     state.SetItemsProcessed(int64_t(state.iterations()) * kVertices);
+    state.counters["ours_Mvertices/s"] = oursRate / 1e6;
+    state.counters["reference_Mvertices/s"] = referenceRate / 1e6;
+    state.counters["speedup_vs_reference"] = oursRate / referenceRate;
+    if (const double bar = OzzBar(influences))
+        state.counters["vs_ozz_bar"] = oursRate / bar;
 }
 
 }  // namespace
 
-BENCHMARK(BM_AnimateAndSkin)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+// One iteration holds every interleaved round; its time is SkinMesh's median pass.
+BENCHMARK(BM_SkinMesh)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

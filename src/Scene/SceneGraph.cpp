@@ -53,6 +53,7 @@ void GeometryCache::Allocate(uint32_t newVertexCount, uint32_t newIndexCount)
     Geometry::Allocate(newVertexCount, newIndexCount);
     skin.reset();
     skin = std::make_unique_for_overwrite<SkinWeights[]>(vertexCount);
+    stream = {};
 }
 
 namespace {

@@ -157,6 +157,18 @@ protected:
     Geometry(NodeType type, std::string name) : Node(type, std::move(name)) {}
 };
 
+// A skin as the skinning loop reads it: every vertex has the same number of
+// influences, the largest any vertex of the mesh uses, so the loop needs no
+// per-vertex test. Vertex v's joint indices start at joints[v * count] and
+// its weights at weights[v * count]; an influence a vertex lacks has weight 0.
+// Built by CheckSkin (Skinning.h); count is 0 until then.
+struct SkinStream {
+    int count = 0;
+    uint32_t vertexCount = 0;  // vertices laid out: the target's count when checked
+    std::unique_ptr<uint8_t[]> joints;
+    std::unique_ptr<float[]> weights;  // null when count is 1 and every weight is 1
+};
+
 // The bind-pose source of a skinned mesh: never drawn, it writes deformed
 // vertices into target on every animation update.
 class GeometryCache : public Geometry {
@@ -171,6 +183,7 @@ public:
     int32_t JointCount() const { return static_cast<int32_t>(joints.size()); }
 
     std::unique_ptr<SkinWeights[]> skin;  // vertexCount records
+    SkinStream stream;                    // skin as checked; emptied by Allocate
     std::vector<Joint*> joints;  // skin index k names joints[k]; null where not found
     Geometry* target = nullptr;
 };

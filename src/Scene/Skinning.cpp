@@ -10,7 +10,167 @@ namespace Aster {
 
 using namespace SceneGraph;
 
-bool CheckSkin(const GeometryCache& cache)
+namespace {
+
+// Calls apply(joint, weight) for each influence of s, in list order. The
+// list ends at the first weight below NegligibleWeight.
+template <class Apply>
+void ForEachInfluence(const SkinWeights& s, Apply apply)
+{
+    for (int i = 0; i < MaxInfluences && !(s.weights[i] < NegligibleWeight); ++i)
+        apply(s.indices[i], s.weights[i]);
+}
+
+// Lays out the influences of the first vertexCount vertices, each padded to
+// the largest count with weight 0 on its first joint (joint 0 for a vertex
+// with none, whose palette entry SkinMesh always fills).
+void BuildStream(GeometryCache& cache, uint32_t vertexCount)
+{
+    int count = 1;  // a skin without influences still writes its vertices, as 0
+    bool rigid = true;  // one influence of weight 1 per vertex
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+        int used = 0;
+        ForEachInfluence(cache.skin[v], [&](int, float weight) {
+            rigid = rigid && weight == 1.0f;
+            ++used;
+        });
+        rigid = rigid && used == 1;
+        count = std::max(count, used);
+    }
+
+    SkinStream& stream = cache.stream;
+    const size_t size = size_t{vertexCount} * count;
+    stream.count = count;
+    stream.vertexCount = vertexCount;
+    stream.joints = std::make_unique<uint8_t[]>(size);
+    stream.weights = rigid ? nullptr : std::make_unique<float[]>(size);
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+        uint8_t* joints = &stream.joints[size_t{v} * count];
+        float* weights = rigid ? nullptr : &stream.weights[size_t{v} * count];
+        int used = 0;
+        ForEachInfluence(cache.skin[v], [&](int joint, float weight) {
+            joints[used] = static_cast<uint8_t>(joint);
+            if (weights)
+                weights[used] = weight;
+            ++used;
+        });
+        std::fill(joints + used, joints + count, joints[0]);
+    }
+}
+
+// The product of the local matrices of the transforms and joints above the
+// cache, root first; other ancestors are passed over.
+Matrix4 MeshSpace(const GeometryCache& cache)
+{
+    Matrix4 m;
+    for (const Group* a = cache.parent; a; a = a->parent) {
+        if (a->IsTransform())
+            m = static_cast<const Transform*>(a)->local * m;
+    }
+    return m;
+}
+
+// The joint's local matrix under its chain of transform and joint
+// ancestors; the chain ends at the first ancestor of another kind.
+Matrix4 JointChain(const Joint& joint)
+{
+    Matrix4 p = joint.local;
+    for (const Group* a = joint.parent; a && a->IsTransform(); a = a->parent)
+        p = static_cast<const Transform*>(a)->local * p;
+    return p;
+}
+
+// One matrix per joint slot, and at least slot 0; an empty slot gets zeros,
+// so that the padding of the stream stays finite whatever it points at.
+void FillPalette(const GeometryCache& cache, Matrix4* palette)
+{
+    const Matrix4 mesh = MeshSpace(cache);
+    const Matrix4 meshInverse = Inverse(mesh);
+    const int slots = std::max(cache.JointCount(), 1);
+    for (int k = 0; k < slots; ++k) {
+        const Joint* joint = k < cache.JointCount() ? cache.joints[k] : nullptr;
+        if (joint)
+            palette[k] = meshInverse * JointChain(*joint) * joint->inverseBind * mesh;
+        else
+            std::fill(std::begin(palette[k].m), std::end(palette[k].m), 0.0f);
+    }
+}
+
+// Lane I of v in all four lanes. The integer shuffle leaves v in place,
+// where the float one would first need a copy of it.
+template <int I>
+inline __m128 Splat(__m128 v)
+{
+    return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), I * 0x55));
+}
+
+// Transforms the position and the normal of src once with the blended
+// matrix c0..c3 (its columns; row 3 is carried along and never used) and
+// writes them into dst with src's colour and texture coordinate.
+inline void WriteSkinned(__m128 c0, __m128 c1, __m128 c2, __m128 c3, const MeshVertex& src, MeshVertex& dst)
+{
+    const __m128 p = _mm_loadu_ps(src.position);  // x, y, z and the colour's bits
+    const __m128 n = _mm_loadu_ps(src.normal);    // x, y, z and u
+    const __m128 position = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, Splat<0>(p)), _mm_mul_ps(c1, Splat<1>(p))),
+                                       _mm_add_ps(_mm_mul_ps(c2, Splat<2>(p)), c3));
+    const __m128 normal = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, Splat<0>(n)), _mm_mul_ps(c1, Splat<1>(n))),
+                                     _mm_mul_ps(c2, Splat<2>(n)));
+    // Each 16-byte store spills one lane into the next field; the field is
+    // copied from the source right after.
+    auto* out = reinterpret_cast<float*>(&dst);
+    _mm_storeu_ps(out, position);
+    std::memcpy(dst.color, src.color, sizeof dst.color);
+    _mm_storeu_ps(out + 4, normal);
+    std::memcpy(dst.uv, src.uv, sizeof dst.uv);
+}
+
+// One influence of weight 1 per vertex: the blend is the joint's matrix.
+void SkinRigid(const Matrix4* palette, const MeshVertex* source, const uint8_t* joints, const float*,
+               MeshVertex* target, uint32_t count)
+{
+    for (uint32_t v = 0; v < count; ++v) {
+        const float* x = palette[joints[v]].m;
+        WriteSkinned(_mm_load_ps(x), _mm_load_ps(x + 4), _mm_load_ps(x + 8), _mm_load_ps(x + 12), source[v],
+                     target[v]);
+    }
+}
+
+// Count influences per vertex, blended in list order from the first: the
+// same sums, in the same order, as a loop that stops at the list's end,
+// because the padding adds exact zeros.
+template <int Count>
+void SkinBlended(const Matrix4* palette, const MeshVertex* source, const uint8_t* joints, const float* weights,
+                 MeshVertex* target, uint32_t count)
+{
+    for (uint32_t v = 0; v < count; ++v, joints += Count, weights += Count) {
+        const float* x = palette[joints[0]].m;
+        __m128 weight = _mm_set1_ps(weights[0]);
+        __m128 c0 = _mm_mul_ps(weight, _mm_load_ps(x));
+        __m128 c1 = _mm_mul_ps(weight, _mm_load_ps(x + 4));
+        __m128 c2 = _mm_mul_ps(weight, _mm_load_ps(x + 8));
+        __m128 c3 = _mm_mul_ps(weight, _mm_load_ps(x + 12));
+        for (int i = 1; i < Count; ++i) {
+            x = palette[joints[i]].m;
+            weight = _mm_set1_ps(weights[i]);
+            c0 = _mm_add_ps(c0, _mm_mul_ps(weight, _mm_load_ps(x)));
+            c1 = _mm_add_ps(c1, _mm_mul_ps(weight, _mm_load_ps(x + 4)));
+            c2 = _mm_add_ps(c2, _mm_mul_ps(weight, _mm_load_ps(x + 8)));
+            c3 = _mm_add_ps(c3, _mm_mul_ps(weight, _mm_load_ps(x + 12)));
+        }
+        WriteSkinned(c0, c1, c2, c3, source[v], target[v]);
+    }
+}
+
+using SkinLoop = void (*)(const Matrix4*, const MeshVertex*, const uint8_t*, const float*, MeshVertex*, uint32_t);
+
+constexpr SkinLoop kBlendedLoops[MaxInfluences] = {
+    SkinBlended<1>, SkinBlended<2>, SkinBlended<3>, SkinBlended<4>,
+    SkinBlended<5>, SkinBlended<6>, SkinBlended<7>, SkinBlended<8>,
+};
+
+}  // namespace
+
+bool CheckSkin(GeometryCache& cache)
 {
     if (!cache.target)
         return true;  // nothing will be skinned
@@ -35,90 +195,27 @@ bool CheckSkin(const GeometryCache& cache)
             }
         }
     }
+    BuildStream(cache, target.vertexCount);
     return true;
 }
 
-namespace {
-
-// The product of the local matrices of the transforms and joints above the
-// cache, root first; other ancestors are passed over.
-Matrix4 MeshSpace(const GeometryCache& cache)
-{
-    Matrix4 m;
-    for (const Group* a = cache.parent; a; a = a->parent) {
-        if (a->IsTransform())
-            m = static_cast<const Transform*>(a)->local * m;
-    }
-    return m;
-}
-
-// The joint's local matrix under its chain of transform and joint
-// ancestors; the chain ends at the first ancestor of another kind.
-Matrix4 JointChain(const Joint& joint)
-{
-    Matrix4 p = joint.local;
-    for (const Group* a = joint.parent; a && a->IsTransform(); a = a->parent)
-        p = static_cast<const Transform*>(a)->local * p;
-    return p;
-}
-
-// Blends the influence matrices by weight, then transforms the position and
-// the normal once with the blend. Columns 0..3 of a matrix are four floats
-// each; row 3 is carried along and never used.
-void SkinVertices(const Matrix4* palette, const MeshVertex* source, const SkinWeights* skin, MeshVertex* target,
-                  uint32_t count)
-{
-    for (uint32_t v = 0; v < count; ++v) {
-        const SkinWeights& s = skin[v];
-        __m128 c0 = _mm_setzero_ps(), c1 = c0, c2 = c0, c3 = c0;
-        for (int i = 0; i < MaxInfluences; ++i) {
-            const float w = s.weights[i];
-            if (w < NegligibleWeight)
-                break;
-            const float* x = palette[s.indices[i]].m;
-            const __m128 weight = _mm_set1_ps(w);
-            c0 = _mm_add_ps(c0, _mm_mul_ps(weight, _mm_loadu_ps(x)));
-            c1 = _mm_add_ps(c1, _mm_mul_ps(weight, _mm_loadu_ps(x + 4)));
-            c2 = _mm_add_ps(c2, _mm_mul_ps(weight, _mm_loadu_ps(x + 8)));
-            c3 = _mm_add_ps(c3, _mm_mul_ps(weight, _mm_loadu_ps(x + 12)));
-        }
-        const MeshVertex& src = source[v];
-        MeshVertex& dst = target[v];
-        const __m128 position = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(src.position[0])),
-                                                      _mm_mul_ps(c1, _mm_set1_ps(src.position[1]))),
-                                           _mm_add_ps(_mm_mul_ps(c2, _mm_set1_ps(src.position[2])), c3));
-        const __m128 normal = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(src.normal[0])),
-                                                    _mm_mul_ps(c1, _mm_set1_ps(src.normal[1]))),
-                                         _mm_mul_ps(c2, _mm_set1_ps(src.normal[2])));
-        // Each 16-byte store spills one lane into the next field; the field
-        // is copied from the source right after.
-        auto* out = reinterpret_cast<float*>(&dst);
-        _mm_storeu_ps(out, position);
-        std::memcpy(dst.color, src.color, sizeof dst.color);
-        _mm_storeu_ps(out + 4, normal);
-        std::memcpy(dst.uv, src.uv, sizeof dst.uv);
-    }
-}
-
-}  // namespace
-
 void SkinMesh(GeometryCache& cache)
 {
-    Geometry* target = cache.target;
-    if (!target)
+    if (!cache.target)
         return;
-    static Matrix4 palette[GeometryCache::MaxJoints];  // working storage, rewritten every pass
-
-    const Matrix4 mesh = MeshSpace(cache);
-    const Matrix4 meshInverse = Inverse(mesh);
-    const int jointCount = std::min(cache.JointCount(), GeometryCache::MaxJoints);
-    for (int k = 0; k < jointCount; ++k) {
-        if (const Joint* joint = cache.joints[k])
-            palette[k] = meshInverse * JointChain(*joint) * joint->inverseBind * mesh;
+    if (cache.stream.count == 0 && !CheckSkin(cache)) {
+        cache.target = nullptr;
+        return;
     }
-    const uint32_t count = std::min(target->vertexCount, cache.vertexCount);
-    SkinVertices(palette, cache.vertices.get(), cache.skin.get(), target->vertices.get(), count);
-    target->needsUpload = true;
+    alignas(16) static Matrix4 palette[GeometryCache::MaxJoints];  // working storage, rewritten every pass
+    FillPalette(cache, palette);
+
+    Geometry& target = *cache.target;
+    const SkinStream& stream = cache.stream;
+    const SkinLoop loop = stream.weights ? kBlendedLoops[stream.count - 1] : SkinRigid;
+    loop(palette, cache.vertices.get(), stream.joints.get(), stream.weights.get(), target.vertices.get(),
+         std::min(target.vertexCount, stream.vertexCount));
+    target.needsUpload = true;
 }
 
 }  // namespace Aster

@@ -1,6 +1,7 @@
 // CPU skinning: a GeometryCache writes its bind-pose vertices, deformed by
 // its joints, into its target mesh. Animate runs it; the loader checks each
-// skin once with CheckSkin so that the per-frame loop needs no checks.
+// skin once with CheckSkin, which lays the skin out as a SkinStream, so that
+// the per-frame loop needs no checks and runs one loop per influence count.
 #pragma once
 
 #include "Scene/SceneGraph.h"
@@ -9,12 +10,15 @@ namespace Aster {
 
 // True when SkinMesh can apply the cache to its target: at most 256 joints,
 // a target with no more vertices than the cache, and every influence used
-// naming a joint slot that exists and is filled. Otherwise logs why.
-bool CheckSkin(const SceneGraph::GeometryCache& cache);
+// naming a joint slot that exists and is filled. Otherwise logs why. Then
+// builds the cache's stream.
+bool CheckSkin(SceneGraph::GeometryCache& cache);
 
 // Rewrites the target's positions and normals from the cache's bind pose
-// and sets the target's needsUpload. Does nothing without a target.
-// Uses fixed working storage: one caller at a time.
+// and sets the target's needsUpload. Does nothing without a target. A cache
+// that was never checked is checked first, and loses its target when it
+// cannot be applied, as at load. Uses fixed working storage: one caller at
+// a time.
 void SkinMesh(SceneGraph::GeometryCache& cache);
 
 }  // namespace Aster

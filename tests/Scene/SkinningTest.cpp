@@ -188,3 +188,40 @@ TEST(SkinMesh, LoadedSkinFollowsItsAnimatedJoint)
     EXPECT_NEAR(tri.vertices[2].position[1], 0.5f, 1e-6f);
     EXPECT_NEAR(tri.vertices[2].position[2], 1, 1e-6f);
 }
+
+TEST(SkinMesh, EveryInfluenceCountBlendsAsTheListSays)
+{
+    // Each mesh's vertices use up to `count` influences, so each count runs
+    // its own loop; vertex 1 has fewer and vertex 2 none at all.
+    Group root("root");
+    std::vector<Joint*> joints;
+    for (int k = 0; k < 8; ++k) {
+        joints.push_back(new Joint("j" + std::to_string(k), Translation(0, float(k), 0) * RotationZ(20.0f * k)));
+        root.AddChild(joints.back());
+    }
+    const Vector4 p{1, 2, 3, 1};
+    const Vector4 n{0, 0, 1, 0};
+    for (int count = 1; count <= MaxInfluences; ++count) {
+        SCOPED_TRACE(count);
+        Skin skin(root, {Vertex(p.x, p.y, p.z), Vertex(p.x, p.y, p.z), Vertex(p.x, p.y, p.z)}, joints);
+        SkinWeights full{};
+        for (int i = 0; i < count; ++i) {
+            full.indices[i] = uint8_t(7 - i);
+            full.weights[i] = 0.1f * float(i + 1);
+        }
+        skin.cache->skin[0] = full;
+        skin.cache->skin[1] = {{3}, {0.5f}};
+        skin.Run();
+
+        Vector4 position{}, normal{};
+        for (int i = 0; i < count; ++i) {
+            position = Sum(position, Scaled(full.weights[i], joints[7 - i]->local * p));
+            normal = Sum(normal, Scaled(full.weights[i], joints[7 - i]->local * n));
+        }
+        ExpectNear(skin.Position(0), position);
+        ExpectNear(skin.Normal(0), normal);
+        ExpectNear(skin.Position(1), Scaled(0.5f, joints[3]->local * p));
+        ExpectNear(skin.Position(2), {0, 0, 0, 0});
+        ExpectNear(skin.Normal(2), {0, 0, 0, 0});
+    }
+}
