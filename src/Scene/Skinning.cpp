@@ -3,6 +3,7 @@
 #include "Platform/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <emmintrin.h>
 
@@ -12,25 +13,35 @@ using namespace SceneGraph;
 
 namespace {
 
-// Calls apply(joint, weight) for each influence of s, in list order. The
-// list ends at the first weight below NegligibleWeight.
+// Calls apply(joint, weight) for each influence of s the loop applies, in
+// list order, and returns how many it leaves out. The list ends at the
+// first weight below NegligibleWeight; a NaN does not end it.
 template <class Apply>
-void ForEachInfluence(const SkinWeights& s, Apply apply)
+int ForEachInfluence(const GeometryCache& cache, const SkinWeights& s, Apply apply)
 {
-    for (int i = 0; i < MaxInfluences && !(s.weights[i] < NegligibleWeight); ++i)
-        apply(s.indices[i], s.weights[i]);
+    int leftOut = 0;
+    for (int i = 0; i < MaxInfluences && !(s.weights[i] < NegligibleWeight); ++i) {
+        const int joint = s.indices[i];
+        if (joint < cache.JointCount() && cache.joints[joint] && std::isfinite(s.weights[i]))
+            apply(joint, s.weights[i]);
+        else
+            ++leftOut;
+    }
+    return leftOut;
 }
 
 // Lays out the influences of the first vertexCount vertices, each padded to
 // the largest count with weight 0 on its first joint (joint 0 for a vertex
-// with none, whose palette entry SkinMesh always fills).
-void BuildStream(GeometryCache& cache, uint32_t vertexCount)
+// with none, whose palette entry SkinMesh always fills). Returns how many
+// influences were left out.
+uint32_t BuildStream(GeometryCache& cache, uint32_t vertexCount)
 {
     int count = 1;  // a skin without influences still writes its vertices, as 0
     bool rigid = true;  // one influence of weight 1 per vertex
+    uint32_t leftOut = 0;
     for (uint32_t v = 0; v < vertexCount; ++v) {
         int used = 0;
-        ForEachInfluence(cache.skin[v], [&](int, float weight) {
+        leftOut += ForEachInfluence(cache, cache.skin[v], [&](int, float weight) {
             rigid = rigid && weight == 1.0f;
             ++used;
         });
@@ -48,7 +59,7 @@ void BuildStream(GeometryCache& cache, uint32_t vertexCount)
         uint8_t* joints = &stream.joints[size_t{v} * count];
         float* weights = rigid ? nullptr : &stream.weights[size_t{v} * count];
         int used = 0;
-        ForEachInfluence(cache.skin[v], [&](int joint, float weight) {
+        ForEachInfluence(cache, cache.skin[v], [&](int joint, float weight) {
             joints[used] = static_cast<uint8_t>(joint);
             if (weights)
                 weights[used] = weight;
@@ -56,6 +67,7 @@ void BuildStream(GeometryCache& cache, uint32_t vertexCount)
         });
         std::fill(joints + used, joints + count, joints[0]);
     }
+    return leftOut;
 }
 
 // The product of the local matrices of the transforms and joints above the
@@ -185,17 +197,10 @@ bool CheckSkin(GeometryCache& cache)
                  target.name.c_str(), target.vertexCount, cache.vertexCount);
         return false;
     }
-    for (uint32_t v = 0; v < target.vertexCount; ++v) {
-        const SkinWeights& s = cache.skin[v];
-        for (int i = 0; i < MaxInfluences && !(s.weights[i] < NegligibleWeight); ++i) {
-            const int joint = s.indices[i];
-            if (joint >= cache.JointCount() || !cache.joints[joint]) {
-                LogError("Skinned mesh %s refused: vertex %u uses joint %d, which it does not have.", name, v, joint);
-                return false;
-            }
-        }
-    }
-    BuildStream(cache, target.vertexCount);
+    if (const uint32_t leftOut = BuildStream(cache, target.vertexCount))
+        LogWarning("Skinned mesh %s: %u influences name a joint it does not have or have a weight that is not "
+                   "finite; they are left out.",
+                   name, leftOut);
     return true;
 }
 

@@ -8,10 +8,12 @@
 
 namespace Aster {
 
-// True when SkinMesh can apply the cache to its target: at most 256 joints,
-// a target with no more vertices than the cache, and every influence used
-// naming a joint slot that exists and is filled. Otherwise logs why. Then
-// builds the cache's stream.
+// True when SkinMesh can apply the cache to its target: at most 256 joints
+// and a target with no more vertices than the cache; otherwise logs why.
+// Then builds the cache's stream. An influence naming a joint slot that does
+// not exist or is empty, or with a weight that is not finite, is left out of
+// it (the vertex's other influences stay as they are), with one warning per
+// mesh giving the count.
 bool CheckSkin(SceneGraph::GeometryCache& cache);
 
 // Rewrites the target's positions and normals from the cache's bind pose

@@ -265,11 +265,6 @@ TEST(MrzLoader, SkinThatCannotBeAppliedKeepsNoTarget)
         uint32_t targetVertices;
         const char* error;
     } cases[] = {
-        {"index beyond the joints", TwoVertexSkin({"a", "b"}), 2,
-         "[ERR] Skinned mesh skin refused: vertex 1 uses joint 2, which it does not have.\n\n"},
-        {"empty joint slot", TwoVertexSkin({"a", "b", "missing"}), 2,
-         "[ERR] Not found Joint:missing\n\n"
-         "[ERR] Skinned mesh skin refused: vertex 1 uses joint 2, which it does not have.\n\n"},
         {"more than 256 joints", TwoVertexSkin(std::vector<std::string>(257, "a")), 2,
          "[ERR] Skinned mesh skin refused: 257 joints, at most 256.\n\n"},
         {"target larger than its source", TwoVertexSkin({"a", "b", "b"}), 3,

@@ -225,3 +225,55 @@ TEST(SkinMesh, EveryInfluenceCountBlendsAsTheListSays)
         ExpectNear(skin.Normal(2), {0, 0, 0, 0});
     }
 }
+
+TEST(CheckSkin, LeavesOutBadInfluencesAndSkinsTheRest)
+{
+    // Joints a and b, and a slot whose joint is not in the scene. Every
+    // vertex has one good influence of weight 0.5 on a (+1 x), which alone
+    // moves its bind position (0, 0, 0) to (0.5, 0, 0); b moves by +2 x.
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct {
+        const char* what;
+        SkinWeights skin;
+        float x;  // where the vertex ends up
+    } cases[] = {
+        {"only good influences", {{0, 1}, {0.5f, 0.25f}}, 1.0f},
+        {"index beyond the joints", {{0, 7, 1}, {0.5f, 1, 0.25f}}, 1.0f},
+        {"empty joint slot", {{2, 0}, {1, 0.5f}}, 0.5f},
+        {"weight not a number", {{0, 1, 1}, {0.5f, nan, 0.25f}}, 1.0f},
+        {"infinite weight", {{1, 0}, {inf, 0.5f}}, 0.5f},
+        // Below the negligible weight, -inf ends the list as any small
+        // weight does: what follows is not read, so not counted either.
+        {"negative infinity ends the list", {{0, 1, 7}, {0.5f, -inf, 1}}, 0.5f},
+    };
+    MeshCacheRecord record{.name = "skin", .target = "target",
+                           .joints = {{"a", IdentityMatrix()}, {"b", IdentityMatrix()}, {"missing", IdentityMatrix()}}};
+    for (const auto& c : cases) {
+        record.vertices.push_back(Vertex(0, 0, 0));
+        record.skin.push_back(c.skin);
+    }
+    MrzWriter w;
+    w.WriteGroup(0, "root");
+    w.WriteJoint(1, "a", Translation(1, 0, 0));
+    w.WriteJoint(1, "b", Translation(2, 0, 0));
+    w.WriteMesh(1, {.name = "target", .vertices = record.vertices});
+    w.WriteMeshCache(1, record);
+    Loaded loaded = LoadMrz(w.Bytes());
+    ASSERT_TRUE(loaded.tree);
+    EXPECT_EQ(loaded.log, "[ERR] Not found Joint:missing\n\n"
+                          "[WRN] Skinned mesh skin: 4 influences name a joint it does not have or have a weight "
+                          "that is not finite; they are left out.\n\n");
+
+    const auto& cache = static_cast<const GeometryCache&>(*FindByName(loaded.tree.root.get(), "skin"));
+    ASSERT_NE(cache.target, nullptr);
+    CaptureStdout quiet;
+    Animate(AnimationSet(std::vector<AnimationTrack>{}), 0, loaded.tree.root.get());
+    EXPECT_EQ(quiet.Finish(), "");  // checked once, at load
+    for (size_t v = 0; v < std::size(cases); ++v) {
+        SCOPED_TRACE(cases[v].what);
+        const float* position = cache.target->vertices[v].position;
+        EXPECT_NEAR(position[0], cases[v].x, 1e-6f);
+        EXPECT_EQ(position[1], 0);
+        EXPECT_EQ(position[2], 0);
+    }
+}
