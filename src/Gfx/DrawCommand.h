@@ -29,7 +29,8 @@ struct DrawCommand {
     uint32_t sequence;    // recording counter; also the command's index in its list
 };
 
-// Uniform and sampler names hold at most 31 characters and their NUL.
+// Uniform and sampler names hold at most 31 characters; the rest of the
+// field is zeros, so that two names compare as 32 bytes.
 constexpr int kPayloadNameSize = 32;
 
 struct TexturePayload {

@@ -15,9 +15,8 @@ namespace {
 
 void CopyName(char (&field)[kPayloadNameSize], const char* name)
 {
-    const size_t length = strnlen(name, kPayloadNameSize - 1);
-    std::memcpy(field, name, length);
-    field[length] = '\0';
+    std::memset(field, 0, kPayloadNameSize);
+    std::memcpy(field, name, strnlen(name, kPayloadNameSize - 1));
 }
 
 }  // namespace
@@ -136,4 +135,5 @@ void DrawList::Reset()
     currentVertexBuffer = nullptr;
     currentIndexBuffer = nullptr;
     currentTexture = nullptr;
+    uniforms.Forget();
 }

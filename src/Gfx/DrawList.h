@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Gfx/DrawCommand.h"
+#include "Gfx/DrawListUniforms.h"
 #include "Gfx/GLExtensions.h"
 #include "Gfx/PayloadPool.h"
 #include "Core/Matrix4.h"
@@ -85,4 +86,5 @@ private:
     VertexBuffer* currentVertexBuffer = nullptr;
     IndexBuffer* currentIndexBuffer = nullptr;
     Texture* currentTexture = nullptr;  // since the last effect change
+    DrawListUniforms uniforms;          // of the current effect's program
 };

@@ -1,5 +1,6 @@
 // The executors of DrawList: each command type's GL work, skipped where the
 // state it would set is already in force. Objects are compared by identity.
+// Uniform and sampler names are looked up once per program change.
 #include "Gfx/DrawList.h"
 
 #include "Gfx/Effect.h"
@@ -65,6 +66,7 @@ void DrawList::ApplyEffect(Effect* effect)
         glDisableVertexAttribArray(location);
     currentEffect = effect;
     currentTexture = nullptr;
+    uniforms.Forget();
     // Its arrays are off now, and its locations belong to the old program:
     // the next bind of that buffer must set it up again.
     currentVertexBuffer = nullptr;
@@ -95,7 +97,7 @@ void DrawList::BindTextureNow(const TexturePayload& payload)
         return;
     context.BindTexture(texture ? texture->Name() : 0);
     if (const GLuint program = CurrentProgram())
-        SetUniform(program, payload.name, 0);
+        SetUniformAt(uniforms.Location(program, payload.name), 0);
     currentTexture = texture;
 }
 
@@ -126,11 +128,11 @@ void DrawList::DrawElementsNow(const DrawElementsPayload& payload)
 void DrawList::SetMatrixNow(const MatrixPayload& payload)
 {
     if (const GLuint program = CurrentProgram())
-        SetUniformMatrix(program, payload.name, payload.values);
+        SetUniformMatrixAt(uniforms.Location(program, payload.name), payload.values);
 }
 
 void DrawList::SetVectorNow(const VectorPayload& payload)
 {
     if (const GLuint program = CurrentProgram())
-        SetUniform(program, payload.name, payload.values);
+        SetUniformAt(uniforms.Location(program, payload.name), payload.values);
 }

@@ -1,7 +1,9 @@
-// Setting a uniform of a linked program by name, the one place that decides
-// what a name the program lacks means: GL gives location -1 for it (a name
-// it never had, or one the compiler optimised away), and the value is then
-// not set. Each call looks the name up; the program must be current.
+// Setting a uniform of a linked program, the one place that decides what a
+// name the program lacks means: GL gives location -1 for it (a name it never
+// had, or one the compiler optimised away), and the value is then not set.
+// The name forms look the name up on each call; the location forms take a
+// location looked up before, which stays valid as long as the program is not
+// linked again. The program must be current.
 #pragma once
 
 #include "Core/Matrix4.h"
@@ -12,11 +14,28 @@ inline bool UniformFound(GLint location)
     return location != -1;
 }
 
-inline void SetUniform(GLuint program, const char* name, int value)
+inline void SetUniformAt(GLint location, int value)
 {
-    const GLint location = glGetUniformLocation(program, name);
     if (UniformFound(location))
         glUniform1i(location, value);
+}
+
+inline void SetUniformAt(GLint location, const float vector[4])
+{
+    if (UniformFound(location))
+        glUniform4f(location, vector[0], vector[1], vector[2], vector[3]);
+}
+
+// A matrix goes to GL even when its name is not found: GL defines location
+// -1 as ignored, and the draw list's replay has always made that call.
+inline void SetUniformMatrixAt(GLint location, const float matrix[16])
+{
+    glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
+}
+
+inline void SetUniform(GLuint program, const char* name, int value)
+{
+    SetUniformAt(glGetUniformLocation(program, name), value);
 }
 
 inline void SetUniform(GLuint program, const char* name, float value)
@@ -28,9 +47,7 @@ inline void SetUniform(GLuint program, const char* name, float value)
 
 inline void SetUniform(GLuint program, const char* name, const float vector[4])
 {
-    const GLint location = glGetUniformLocation(program, name);
-    if (UniformFound(location))
-        glUniform4f(location, vector[0], vector[1], vector[2], vector[3]);
+    SetUniformAt(glGetUniformLocation(program, name), vector);
 }
 
 inline void SetUniform(GLuint program, const char* name, const Vector4& v)
@@ -39,9 +56,7 @@ inline void SetUniform(GLuint program, const char* name, const Vector4& v)
     SetUniform(program, name, values);
 }
 
-// A matrix goes to GL even when its name is not found: GL defines location
-// -1 as ignored, and the draw list's replay has always made that call.
 inline void SetUniformMatrix(GLuint program, const char* name, const float matrix[16])
 {
-    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, matrix);
+    SetUniformMatrixAt(glGetUniformLocation(program, name), matrix);
 }

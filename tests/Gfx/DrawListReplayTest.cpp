@@ -43,10 +43,10 @@ TEST_F(DrawListTest, TextureCommandsSkipTheTextureInForceUntilTheEffectChanges)
     list->SetTexture("tex", nullptr);
     list->Execute();
 
+    // Four samplers set, the name looked up once per program.
     const std::string p1 = std::to_string(e1->Program()), p2 = std::to_string(e2->Program());
-    const std::vector<std::string> expected = {
-        "glGetUniformLocation(" + p1 + ", \"tex\")", "glGetUniformLocation(" + p1 + ", \"tex\")",
-        "glGetUniformLocation(" + p2 + ", \"tex\")", "glGetUniformLocation(" + p2 + ", \"tex\")"};
+    const std::vector<std::string> expected = {"glGetUniformLocation(" + p1 + ", \"tex\")",
+                                               "glGetUniformLocation(" + p2 + ", \"tex\")"};
     EXPECT_EQ(GLCallsStartingWith("glGetUniformLocation"), expected);
     EXPECT_EQ(GLCallsStartingWith("glUniform1i").size(), 4u);
     EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D), 0);  // the null texture came last
@@ -167,8 +167,7 @@ TEST_F(DrawListTest, UniformsNeedAProgramAndVectorsNeedAFoundName)
         Use(effect),
         "glGetUniformLocation(" + p + ", \"tag\")",
         "glUniform4f(" + tag + ", 1, 2, 3, 4)",
-        "glGetUniformLocation(" + p + ", \"missing\")",
-        "glGetUniformLocation(" + p + ", \"missing\")",
+        "glGetUniformLocation(" + p + ", \"missing\")",  // once for the vector and the matrix
         "glUniformMatrix4fv(-1, 1, 0, &7)",
         "glGetUniformLocation(" + p + ", \"world_and_a_name_longer_than_31\")",
         "glUniformMatrix4fv(-1, 1, 0, &7)",
@@ -177,6 +176,29 @@ TEST_F(DrawListTest, UniformsNeedAProgramAndVectorsNeedAFoundName)
     std::erase_if(calls, [](const std::string& call) { return call.find("Disable") != std::string::npos; });
     EXPECT_EQ(calls, expected);
     effect->Restore();
+}
+
+TEST_F(DrawListTest, EachNameIsLookedUpOncePerProgramInAFrame)
+{
+    auto [e1, e2] = LoadOrderedPair();
+    const float matrix[16] = {1};
+    DrawListSpies spies;
+    for (int frame = 0; frame < 2; ++frame) {
+        for (Effect* effect : {e1, e2, e1}) {
+            list->SetEffect(effect);
+            list->SetMatrix("world", matrix);
+            list->SetMatrix("world", matrix);
+        }
+        list->Execute();
+    }
+    // Replay runs e1's four matrices, then e2's two; the next frame looks
+    // the names up afresh, as it would after a program is linked again.
+    const std::string world1 = "glGetUniformLocation(" + std::to_string(e1->Program()) + ", \"world\")";
+    const std::string world2 = "glGetUniformLocation(" + std::to_string(e2->Program()) + ", \"world\")";
+    const std::vector<std::string> expected = {world1, world2, world1, world2};
+    EXPECT_EQ(GLCallsStartingWith("glGetUniformLocation"), expected);
+    EXPECT_EQ(GLCallsStartingWith("glUniformMatrix4fv").size(), 12u);
+    e2->Restore();
 }
 
 TEST_F(DrawListTest, EmptyExecuteLeavesGLAlone)
