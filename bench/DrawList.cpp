@@ -1,8 +1,20 @@
 // One frame of 10,000 draw commands recorded, sorted and replayed on a real
 // headless GL context: 1,111 meshes under eight effects in two priority
 // bands, each setting a matrix, a vector and a texture and drawing indexed
-// geometry from shared buffers. Counts heap allocations per frame after the
-// first: the pool and the command vectors must have stopped growing by then.
+// geometry from shared buffers. Beside it, in the same run and context, the
+// baseline: the same GL calls issued directly by a loop over the meshes
+// sorted beforehand, looking every uniform up by name where it sets it, as
+// GL code without a draw list does. Setup checks that both make the same
+// calls apart from those lookups.
+//
+// Every frame ends with glFinish, so the rasteriser threads' work stays in
+// its frame. Measured: main-thread CPU (the draw list's own cost and the
+// driver's work on the calling thread) and process CPU (all threads), as
+// medians of interleaved rounds: each round times a block of frames of one
+// side, then of the other, the order alternating from round to round.
+// Ratios are the draw list's time over the baseline's. Also counts heap
+// allocations per frame after the first: the pool and the vectors must have
+// stopped growing by then.
 #include "Gfx/DrawList.h"
 #include "Gfx/Effect.h"
 #include "Gfx/IndexBuffer.h"
@@ -12,14 +24,15 @@
 #include "Platform/HeadlessWindow.h"
 
 #include "AllocationCounter.h"
+#include "Gfx/GLSpy.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
+#include <ctime>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -29,6 +42,8 @@ constexpr int kMeshes = 1111;  // 9 commands each, plus the closing SetEffect(nu
 constexpr int kEffects = 8;
 constexpr int kBuffers = 64;
 constexpr int kTextures = 16;
+constexpr int kRounds = 15;
+constexpr int kFramesPerBlock = 4;
 
 std::string EffectText(int priority)
 {
@@ -91,6 +106,21 @@ struct Scene {
         }
     }
 
+    // The meshes in the draw list's replay order: by priority and program,
+    // in recording order within one effect.
+    std::vector<const Mesh*> SortedMeshes() const
+    {
+        std::vector<const Mesh*> sorted;
+        for (const Mesh& mesh : meshes)
+            sorted.push_back(&mesh);
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Mesh* a, const Mesh* b) {
+            const Effect& x = *a->effect;
+            const Effect& y = *b->effect;
+            return x.Priority() != y.Priority() ? x.Priority() < y.Priority() : x.Program() < y.Program();
+        });
+        return sorted;
+    }
+
     std::vector<std::unique_ptr<Effect>> effects;
     std::vector<std::unique_ptr<VertexBuffer>> vertexBuffers;
     std::vector<std::unique_ptr<IndexBuffer>> indexBuffers;
@@ -98,7 +128,7 @@ struct Scene {
     std::vector<Mesh> meshes;
 };
 
-void RecordFrame(DrawList& list, const Scene& scene)
+void DrawListFrame(DrawList& list, const Scene& scene)
 {
     for (const Mesh& mesh : scene.meshes) {
         list.SetEffect(mesh.effect);
@@ -112,7 +142,105 @@ void RecordFrame(DrawList& list, const Scene& scene)
         list.UnbindVertexBuffer(mesh.vertices);
     }
     list.SetEffect(nullptr);
+    list.Execute();
+    glFinish();
 }
+
+// The baseline: what the draw list's replay calls for DrawListFrame, with
+// the same skipping of binds already in force.
+void RawGLFrame(RenderContext& context, const std::vector<const Mesh*>& sorted)
+{
+    Effect* effect = nullptr;
+    VertexBuffer* vertices = nullptr;
+    IndexBuffer* indices = nullptr;
+    Texture* texture = nullptr;
+    for (const Mesh* mesh : sorted) {
+        if (mesh->effect != effect) {
+            effect = mesh->effect;
+            effect->Apply();
+            for (GLuint location = 0; location < kMaxVertexAttributes; ++location)
+                glDisableVertexAttribArray(location);
+            vertices = nullptr;
+            texture = nullptr;
+        }
+        const GLuint program = effect->Program();
+        glUniformMatrix4fv(glGetUniformLocation(program, "world"), 1, GL_FALSE, mesh->world);
+        const GLint tag = glGetUniformLocation(program, "tag");
+        if (tag != -1)
+            glUniform4f(tag, mesh->color[0], mesh->color[1], mesh->color[2], mesh->color[3]);
+        if (mesh->texture != texture) {
+            texture = mesh->texture;
+            context.BindTexture(texture->Name());
+            const GLint sampler = glGetUniformLocation(program, "tex");
+            if (sampler != -1)
+                glUniform1i(sampler, 0);
+        }
+        if (mesh->vertices != vertices) {
+            vertices = mesh->vertices;
+            vertices->BindProgram(effect);
+            vertices->Bind();
+        }
+        if (mesh->indices != indices) {
+            indices = mesh->indices;
+            glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, indices->BufferName());
+        }
+        glDrawElements(GL_TRIANGLES, 3, indices->IndexType(), nullptr);
+    }
+    glFinish();
+}
+
+// The calls of one frame through the extension table, uniform lookups left out.
+template <class Frame>
+std::vector<std::string> CallsOf(Frame frame)
+{
+    GL_SPY(glUseProgram);
+    GL_SPY(glDisableVertexAttribArray);
+    GL_SPY(glEnableVertexAttribArray);
+    GL_SPY(glVertexAttribPointer);
+    GL_SPY(glGetAttribLocation);
+    GL_SPY(glBindBufferARB);
+    GL_SPY(glUniform1i);
+    GL_SPY(glUniform4f);
+    GL_SPY(glUniformMatrix4fv);
+    GLCallLog().clear();
+    frame();
+    return GLCallLog();
+}
+
+struct CpuSeconds {
+    double thread = 0, process = 0;
+};
+
+CpuSeconds CpuNow()
+{
+    timespec thread, process;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &thread);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &process);
+    return {double(thread.tv_sec) + 1e-9 * double(thread.tv_nsec),
+            double(process.tv_sec) + 1e-9 * double(process.tv_nsec)};
+}
+
+double Median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Per-frame CPU seconds of each block of frames one side ran.
+struct Samples {
+    std::vector<double> thread, process;
+
+    template <class Frame>
+    void TimeBlock(Frame frame)
+    {
+        const CpuSeconds start = CpuNow();
+        for (int i = 0; i < kFramesPerBlock; ++i)
+            frame();
+        const CpuSeconds end = CpuNow();
+        thread.push_back((end.thread - start.thread) / kFramesPerBlock);
+        process.push_back((end.process - start.process) / kFramesPerBlock);
+    }
+};
 
 void BM_DrawListFrame(benchmark::State& state)
 {
@@ -125,29 +253,56 @@ void BM_DrawListFrame(benchmark::State& state)
     RenderContext context;
     Scene scene(context);
     DrawList list(context);
+    const std::vector<const Mesh*> sorted = scene.SortedMeshes();
+    auto ours = [&] { DrawListFrame(list, scene); };
+    auto raw = [&] { RawGLFrame(context, sorted); };
 
     const int64_t allocationsBeforeFirstFrame = heapAllocations.load();
-    RecordFrame(list, scene);  // the first frame grows the pool and the vectors
-    const int commandsPerFrame = list.CommandCount();
-    list.Execute();
-    glFinish();
+    ours();  // the first frame grows the pool and the vectors
     const int64_t firstFrameAllocations = heapAllocations.load() - allocationsBeforeFirstFrame;
-
-    const int64_t allocationsBefore = heapAllocations.load();
-    for (auto _ : state) {
-        RecordFrame(list, scene);
-        list.Execute();
-        glFinish();
+    if (CallsOf(ours) != CallsOf(raw)) {
+        state.SkipWithError("the baseline's GL calls differ from the draw list's");
+        return;
     }
-    const int64_t allocations = heapAllocations.load() - allocationsBefore;
 
-    state.SetItemsProcessed(state.iterations() * commandsPerFrame);
-    state.counters["commands_per_frame"] = commandsPerFrame;
+    Samples drawList, baseline;
+    for (Samples* samples : {&drawList, &baseline}) {
+        samples->thread.reserve(kRounds);
+        samples->process.reserve(kRounds);
+    }
+    int64_t allocations = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            const int64_t before = heapAllocations.load();
+            if (round % 2 == 0) {
+                drawList.TimeBlock(ours);
+                allocations += heapAllocations.load() - before;
+                baseline.TimeBlock(raw);
+            } else {
+                baseline.TimeBlock(raw);
+                const int64_t beforeOurs = heapAllocations.load();
+                drawList.TimeBlock(ours);
+                allocations += heapAllocations.load() - beforeOurs;
+            }
+        }
+        state.SetIterationTime(Median(drawList.thread));
+    }
+    const double oursThread = Median(drawList.thread), rawThread = Median(baseline.thread);
+    const double oursProcess = Median(drawList.process), rawProcess = Median(baseline.process);
+    state.counters["commands_per_frame"] = kMeshes * 9 + 1;
+    state.counters["main_thread_ms"] = 1e3 * oursThread;
+    state.counters["raw_gl_main_thread_ms"] = 1e3 * rawThread;
+    state.counters["main_thread_ratio"] = oursThread / rawThread;
+    state.counters["process_ms"] = 1e3 * oursProcess;
+    state.counters["raw_gl_process_ms"] = 1e3 * rawProcess;
+    state.counters["process_ratio"] = oursProcess / rawProcess;
     state.counters["heap_allocations_first_frame"] = static_cast<double>(firstFrameAllocations);
     state.counters["heap_allocations_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+        static_cast<double>(allocations) / static_cast<double>(kRounds * kFramesPerBlock);
 }
-// Wall time: a frame ends with glFinish, so llvmpipe's rasterisation counts too.
-BENCHMARK(BM_DrawListFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// One iteration holds every interleaved round; its time is the draw list's
+// median main-thread CPU per frame.
+BENCHMARK(BM_DrawListFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -106,3 +106,15 @@ static_assert(MakeDrawSortKey(-1, 0xFFFFFFFFu, 0xFFFFFFFFu) < MakeDrawSortKey(0,
 static_assert(MakeDrawSortKey(0, 1, 0xFFFFFFFFu) < MakeDrawSortKey(0, 2, 0));
 static_assert(MakeDrawSortKey(0x7FFFFFFF, 0, 0) > MakeDrawSortKey(-0x7FFFFFFF - 1, 0xFFFFFFFFu, 0xFFFFFFFFu));
 static_assert(SortKeySequence(MakeDrawSortKey(-5, 7, 1234)) == 1234);
+
+// Commands recorded one after another under one group effect: their keys
+// differ only in the sequence, and no other command's sequence lies between
+// theirs. Sorting the runs by the keys of their first commands therefore
+// puts every command where sorting the commands would, with a sort of
+// about one item per mesh instead of one per command.
+struct DrawRun {
+    DrawSortKey key;  // the key of the run's first command
+    uint32_t end;     // one past the sequence of its last command
+
+    bool operator<(const DrawRun& other) const { return key < other.key; }
+};

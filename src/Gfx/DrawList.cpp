@@ -108,8 +108,10 @@ void DrawList::Execute()
 {
     if (glReady && !commands.empty()) {
         Sort();
-        for (DrawSortKey key : order)
-            Replay(commands[SortKeySequence(key)]);
+        for (const DrawRun& run : order) {
+            for (uint32_t i = SortKeySequence(run.key); i < run.end; ++i)
+                Replay(commands[i]);
+        }
     }
     Reset();
 }
@@ -117,10 +119,16 @@ void DrawList::Execute()
 void DrawList::Sort()
 {
     order.clear();
-    for (const DrawCommand& command : commands) {
-        const Effect* effect = command.groupEffect;
-        order.push_back(MakeDrawSortKey(effect ? effect->Priority() : 0, effect ? effect->Program() : 0,
-                                        command.sequence));
+    const auto count = static_cast<uint32_t>(commands.size());
+    uint32_t start = 0;
+    while (start < count) {
+        const Effect* effect = commands[start].groupEffect;
+        uint32_t end = start + 1;
+        while (end < count && commands[end].groupEffect == effect)
+            ++end;
+        const DrawSortKey key = MakeDrawSortKey(effect ? effect->Priority() : 0, effect ? effect->Program() : 0, start);
+        order.push_back(DrawRun{key, end});
+        start = end;
     }
     std::sort(order.begin(), order.end());
 }

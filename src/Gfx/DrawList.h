@@ -76,7 +76,7 @@ private:
     bool glReady;  // the driver has every entry point the executors call
 
     std::vector<DrawCommand> commands;  // in recording order; capacity kept
-    std::vector<DrawSortKey> order;     // replay order; capacity kept
+    std::vector<DrawRun> order;         // replay order; capacity kept
     uint32_t sequence = 0;
     Effect* recordingEffect = nullptr;
     PayloadPool pool;
