@@ -9,12 +9,12 @@
 //
 // Every frame ends with glFinish, so the rasteriser threads' work stays in
 // its frame. Measured: main-thread CPU (the draw list's own cost and the
-// driver's work on the calling thread) and process CPU (all threads), as
-// medians of interleaved rounds: each round times a block of frames of one
-// side, then of the other, the order alternating from round to round.
-// Ratios are the draw list's time over the baseline's. Also counts heap
-// allocations per frame after the first: the pool and the vectors must have
-// stopped growing by then.
+// driver's work on the calling thread) and process CPU (all threads), in
+// interleaved rounds of one frame of each side, the order alternating from
+// round to round. Reported: the median frame of each side, and as ratios the
+// median over rounds of the draw list's frame over the baseline's. Also
+// counts heap allocations per frame after the first: the pool and the
+// vectors must have stopped growing by then.
 #include "Gfx/DrawList.h"
 #include "Gfx/Effect.h"
 #include "Gfx/IndexBuffer.h"
@@ -42,8 +42,7 @@ constexpr int kMeshes = 1111;  // 9 commands each, plus the closing SetEffect(nu
 constexpr int kEffects = 8;
 constexpr int kBuffers = 64;
 constexpr int kTextures = 16;
-constexpr int kRounds = 15;
-constexpr int kFramesPerBlock = 4;
+constexpr int kRounds = 61;
 
 std::string EffectText(int priority)
 {
@@ -226,21 +225,30 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Per-frame CPU seconds of each block of frames one side ran.
+// CPU seconds of each frame one side ran.
 struct Samples {
     std::vector<double> thread, process;
 
     template <class Frame>
-    void TimeBlock(Frame frame)
+    void TimeFrame(Frame frame)
     {
         const CpuSeconds start = CpuNow();
-        for (int i = 0; i < kFramesPerBlock; ++i)
-            frame();
+        frame();
         const CpuSeconds end = CpuNow();
-        thread.push_back((end.thread - start.thread) / kFramesPerBlock);
-        process.push_back((end.process - start.process) / kFramesPerBlock);
+        thread.push_back(end.thread - start.thread);
+        process.push_back(end.process - start.process);
     }
 };
+
+// The median over rounds of the draw list's time over the baseline's in the
+// same round: the two frames of a round ran under the same load.
+double MedianRatio(const std::vector<double>& ours, const std::vector<double>& baseline)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size(); ++i)
+        ratios.push_back(ours[i] / baseline[i]);
+    return Median(ratios);
+}
 
 void BM_DrawListFrame(benchmark::State& state)
 {
@@ -273,32 +281,26 @@ void BM_DrawListFrame(benchmark::State& state)
     int64_t allocations = 0;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
+            if (round % 2 == 1)
+                baseline.TimeFrame(raw);
             const int64_t before = heapAllocations.load();
-            if (round % 2 == 0) {
-                drawList.TimeBlock(ours);
-                allocations += heapAllocations.load() - before;
-                baseline.TimeBlock(raw);
-            } else {
-                baseline.TimeBlock(raw);
-                const int64_t beforeOurs = heapAllocations.load();
-                drawList.TimeBlock(ours);
-                allocations += heapAllocations.load() - beforeOurs;
-            }
+            drawList.TimeFrame(ours);
+            allocations += heapAllocations.load() - before;
+            if (round % 2 == 0)
+                baseline.TimeFrame(raw);
         }
         state.SetIterationTime(Median(drawList.thread));
     }
-    const double oursThread = Median(drawList.thread), rawThread = Median(baseline.thread);
-    const double oursProcess = Median(drawList.process), rawProcess = Median(baseline.process);
     state.counters["commands_per_frame"] = kMeshes * 9 + 1;
-    state.counters["main_thread_ms"] = 1e3 * oursThread;
-    state.counters["raw_gl_main_thread_ms"] = 1e3 * rawThread;
-    state.counters["main_thread_ratio"] = oursThread / rawThread;
-    state.counters["process_ms"] = 1e3 * oursProcess;
-    state.counters["raw_gl_process_ms"] = 1e3 * rawProcess;
-    state.counters["process_ratio"] = oursProcess / rawProcess;
+    state.counters["main_thread_ms"] = 1e3 * Median(drawList.thread);
+    state.counters["raw_gl_main_thread_ms"] = 1e3 * Median(baseline.thread);
+    state.counters["main_thread_ratio"] = MedianRatio(drawList.thread, baseline.thread);
+    state.counters["process_ms"] = 1e3 * Median(drawList.process);
+    state.counters["raw_gl_process_ms"] = 1e3 * Median(baseline.process);
+    state.counters["process_ratio"] = MedianRatio(drawList.process, baseline.process);
     state.counters["heap_allocations_first_frame"] = static_cast<double>(firstFrameAllocations);
     state.counters["heap_allocations_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(kRounds * kFramesPerBlock);
+        static_cast<double>(allocations) / static_cast<double>(kRounds);
 }
 
 }  // namespace

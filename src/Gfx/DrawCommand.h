@@ -1,5 +1,5 @@
 // What a DrawList records: typed commands, the payloads some of them carry in
-// the payload pool, and the key that orders them for replay.
+// the payload pool, and the key that orders their groups for replay.
 #pragma once
 
 #include "Gfx/PayloadPool.h"
@@ -22,12 +22,15 @@ enum class DrawCommandType : int {
     SetVector = 12,          // payload: VectorPayload
 };
 
+// The effect a command was recorded under (for SetEffect, the one it
+// selects) is not kept in it: the list files the command under that
+// effect's group.
 struct DrawCommand {
     DrawCommandType type;
+    uint32_t sequence;  // recording counter, unique within a frame
     void* payload;
-    Effect* groupEffect;  // effect in force when recorded; for SetEffect, the one it selects
-    uint32_t sequence;    // recording counter; also the command's index in its list
 };
+static_assert(sizeof(DrawCommand) == 16);
 
 // Uniform and sampler names hold at most 31 characters; the rest of the
 // field is zeros, so that two names compare as 32 bytes.
@@ -65,56 +68,27 @@ static_assert(sizeof(DrawElementsPayload) <= PayloadPool::kItemSize);
 static_assert(sizeof(MatrixPayload) == PayloadPool::kItemSize);
 static_assert(sizeof(VectorPayload) <= PayloadPool::kItemSize);
 
-// The replay order of a command, compared as one unsigned 96-bit number held
-// in 128 bits:
+// The replay order of a group of commands, compared as one unsigned 64-bit
+// number:
 //
-//   127      96 95             64 63            32 31             0
-//   +----------+-----------------+---------------+---------------+
-//   |  unused  | priority ^ 2^31 | program name  |   sequence    |
-//   +----------+-----------------+---------------+---------------+
+//   63             32 31             0
+//   +-----------------+---------------+
+//   | priority ^ 2^31 | program name  |
+//   +-----------------+---------------+
 //
-// Flipping the priority's sign bit makes the unsigned order of that field the
-// signed order of the priority. Sequence numbers are unique within a frame,
-// so no two keys are equal and any correct sort gives the same order.
-using DrawSortKey = unsigned __int128;
+// from the group effect: 0 and 0 without one. Flipping the priority's sign
+// bit makes the unsigned order of that field the signed order of the
+// priority. A group holds its commands in recording order, so replaying the
+// groups in key order replays the commands in the order of (priority,
+// program, sequence), which is total: any correct sort gives that order.
+using DrawGroupKey = uint64_t;
 
-constexpr int kSortKeySequenceShift = 0;
-constexpr int kSortKeyProgramShift = 32;
-constexpr int kSortKeyPriorityShift = 64;
-constexpr DrawSortKey kSortKeySequenceMask = DrawSortKey(0xFFFFFFFFu) << kSortKeySequenceShift;
-constexpr DrawSortKey kSortKeyProgramMask = DrawSortKey(0xFFFFFFFFu) << kSortKeyProgramShift;
-constexpr DrawSortKey kSortKeyPriorityMask = DrawSortKey(0xFFFFFFFFu) << kSortKeyPriorityShift;
-
-static_assert((kSortKeySequenceMask & kSortKeyProgramMask) == 0);
-static_assert((kSortKeyProgramMask & kSortKeyPriorityMask) == 0);
-static_assert((kSortKeySequenceMask & kSortKeyPriorityMask) == 0);
-static_assert((kSortKeySequenceMask | kSortKeyProgramMask | kSortKeyPriorityMask) == (DrawSortKey(1) << 96) - 1);
-
-constexpr DrawSortKey MakeDrawSortKey(int32_t priority, uint32_t program, uint32_t sequence)
+constexpr DrawGroupKey MakeDrawGroupKey(int32_t priority, uint32_t program)
 {
     const uint32_t orderedPriority = static_cast<uint32_t>(priority) ^ 0x80000000u;
-    return (DrawSortKey(orderedPriority) << kSortKeyPriorityShift) |
-           (DrawSortKey(program) << kSortKeyProgramShift) | (DrawSortKey(sequence) << kSortKeySequenceShift);
+    return (DrawGroupKey(orderedPriority) << 32) | program;
 }
 
-constexpr uint32_t SortKeySequence(DrawSortKey key)
-{
-    return static_cast<uint32_t>((key & kSortKeySequenceMask) >> kSortKeySequenceShift);
-}
-
-static_assert(MakeDrawSortKey(-1, 0xFFFFFFFFu, 0xFFFFFFFFu) < MakeDrawSortKey(0, 0, 0));
-static_assert(MakeDrawSortKey(0, 1, 0xFFFFFFFFu) < MakeDrawSortKey(0, 2, 0));
-static_assert(MakeDrawSortKey(0x7FFFFFFF, 0, 0) > MakeDrawSortKey(-0x7FFFFFFF - 1, 0xFFFFFFFFu, 0xFFFFFFFFu));
-static_assert(SortKeySequence(MakeDrawSortKey(-5, 7, 1234)) == 1234);
-
-// Commands recorded one after another under one group effect: their keys
-// differ only in the sequence, and no other command's sequence lies between
-// theirs. Sorting the runs by the keys of their first commands therefore
-// puts every command where sorting the commands would, with a sort of
-// about one item per mesh instead of one per command.
-struct DrawRun {
-    DrawSortKey key;  // the key of the run's first command
-    uint32_t end;     // one past the sequence of its last command
-
-    bool operator<(const DrawRun& other) const { return key < other.key; }
-};
+static_assert(MakeDrawGroupKey(-1, 0xFFFFFFFFu) < MakeDrawGroupKey(0, 0));
+static_assert(MakeDrawGroupKey(0, 1) < MakeDrawGroupKey(0, 2));
+static_assert(MakeDrawGroupKey(0x7FFFFFFF, 0) > MakeDrawGroupKey(-0x7FFFFFFF - 1, 0xFFFFFFFFu));

@@ -16,7 +16,8 @@ namespace {
 void CopyName(char (&field)[kPayloadNameSize], const char* name)
 {
     std::memset(field, 0, kPayloadNameSize);
-    std::memcpy(field, name, strnlen(name, kPayloadNameSize - 1));
+    for (int i = 0; i < kPayloadNameSize - 1 && name[i]; ++i)
+        field[i] = name[i];
 }
 
 }  // namespace
@@ -24,25 +25,51 @@ void CopyName(char (&field)[kPayloadNameSize], const char* name)
 DrawList::DrawList(RenderContext& renderContext)
     : context(renderContext),
       glReady(RequireGLEntryPoints(GLFeature::BufferObjects, "DrawList") &&
-              RequireGLEntryPoints(GLFeature::ShaderPrograms, "DrawList"))
+              RequireGLEntryPoints(GLFeature::ShaderPrograms, "DrawList")),
+      groups{Group{MakeDrawGroupKey(0, 0), nullptr, {}}}
 {
 }
 
 template <typename Payload>
 Payload* DrawList::NewPayload()
 {
-    static_assert(sizeof(Payload) <= PayloadPool::kItemSize);
-    return new (pool.Allocate()) Payload;
+    static_assert(sizeof(Payload) <= PayloadPool::kItemSize && alignof(Payload) <= PayloadPool::kAlignment);
+    return new (pool.Allocate(static_cast<int>(sizeof(Payload)))) Payload;
 }
 
 void DrawList::Record(DrawCommandType type, void* payload)
 {
-    commands.push_back(DrawCommand{type, payload, recordingEffect, sequence++});
+    groups[recordingGroup].commands.push_back(DrawCommand{type, sequence++, payload});
+}
+
+// The key is read when the effect is selected: priority and program do not
+// change between recording and replay. Groups remember the effect filed in
+// them last, which lets an effect be found again without reading its key;
+// Reset forgets them, as an effect need not outlive the frame it is used in.
+int DrawList::GroupOf(const Effect* effect)
+{
+    if (!effect)
+        return 0;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i].lastEffect == effect)
+            return static_cast<int>(i);
+    }
+    const DrawGroupKey key = MakeDrawGroupKey(effect->Priority(), effect->Program());
+    size_t found = 0;
+    while (found < groups.size() && groups[found].key != key)
+        ++found;
+    if (found == groups.size())
+        groups.push_back(Group{key, nullptr, {}});
+    groups[found].lastEffect = effect;
+    return static_cast<int>(found);
 }
 
 void DrawList::SetEffect(Effect* effect)
 {
-    recordingEffect = effect;  // the command is grouped under the effect it selects
+    if (effect != recordingEffect) {  // the command is grouped under the effect it selects
+        recordingEffect = effect;
+        recordingGroup = GroupOf(effect);
+    }
     Record(DrawCommandType::SetEffect, effect);
 }
 
@@ -106,12 +133,10 @@ void DrawList::SetVector(const char* name, const float* values)
 
 void DrawList::Execute()
 {
-    if (glReady && !commands.empty()) {
+    if (glReady && sequence > 0) {
         Sort();
-        for (const DrawRun& run : order) {
-            for (uint32_t i = SortKeySequence(run.key); i < run.end; ++i)
-                Replay(commands[i]);
-        }
+        for (int group : order)
+            ReplayGroup(groups[group].commands);
     }
     Reset();
 }
@@ -119,25 +144,38 @@ void DrawList::Execute()
 void DrawList::Sort()
 {
     order.clear();
-    const auto count = static_cast<uint32_t>(commands.size());
-    uint32_t start = 0;
-    while (start < count) {
-        const Effect* effect = commands[start].groupEffect;
-        uint32_t end = start + 1;
-        while (end < count && commands[end].groupEffect == effect)
-            ++end;
-        const DrawSortKey key = MakeDrawSortKey(effect ? effect->Priority() : 0, effect ? effect->Program() : 0, start);
-        order.push_back(DrawRun{key, end});
-        start = end;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (!groups[i].commands.empty())
+            order.push_back(static_cast<int>(i));
     }
-    std::sort(order.begin(), order.end());
+    std::sort(order.begin(), order.end(), [this](int a, int b) { return groups[a].key < groups[b].key; });
+}
+
+// A draw's work in the driver pushes the recorded commands and payloads
+// out of the caches; asking for them some commands ahead hides the wait:
+// first for the commands, later for the payloads they point at.
+void DrawList::ReplayGroup(const std::vector<DrawCommand>& group)
+{
+    constexpr size_t kCommandsAhead = 32;
+    constexpr size_t kPayloadsAhead = 8;
+    for (size_t i = 0; i < group.size(); ++i) {
+        if (i + kCommandsAhead < group.size())
+            __builtin_prefetch(&group[i + kCommandsAhead]);
+        if (i + kPayloadsAhead < group.size())
+            __builtin_prefetch(group[i + kPayloadsAhead].payload);
+        Replay(group[i]);
+    }
 }
 
 void DrawList::Reset()
 {
-    commands.clear();
+    for (Group& group : groups) {
+        group.commands.clear();
+        group.lastEffect = nullptr;
+    }
     sequence = 0;
     recordingEffect = nullptr;
+    recordingGroup = 0;
     pool.Rewind();
     currentEffect = nullptr;
     currentVertexBuffer = nullptr;

@@ -50,14 +50,16 @@ public:
     // Sorts, replays and empties the list. An empty list makes no GL call.
     void Execute();
 
-    int CommandCount() const { return static_cast<int>(commands.size()); }
+    int CommandCount() const { return static_cast<int>(sequence); }
     const PayloadPool& Pool() const { return pool; }
 
 private:
     template <typename Payload>
     Payload* NewPayload();
     void Record(DrawCommandType type, void* payload);
+    int GroupOf(const Effect* effect);
     void Sort();
+    void ReplayGroup(const std::vector<DrawCommand>& group);
     void Replay(const DrawCommand& command);
     void Reset();
 
@@ -75,10 +77,19 @@ private:
     RenderContext& context;
     bool glReady;  // the driver has every entry point the executors call
 
-    std::vector<DrawCommand> commands;  // in recording order; capacity kept
-    std::vector<DrawRun> order;         // replay order; capacity kept
+    // The commands recorded under one group key, in recording order. A group
+    // lives as long as the list, so its storage serves every frame; there is
+    // one per key met so far, the first for the key of no effect.
+    struct Group {
+        DrawGroupKey key;
+        const Effect* lastEffect;  // filed here last in this frame
+        std::vector<DrawCommand> commands;
+    };
+    std::vector<Group> groups;
+    std::vector<int> order;  // replay order of the groups in use; capacity kept
     uint32_t sequence = 0;
     Effect* recordingEffect = nullptr;
+    int recordingGroup = 0;  // the group of recordingEffect
     PayloadPool pool;
 
     // Executor state, valid during a replay: what the last commands left bound.

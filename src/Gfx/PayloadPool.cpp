@@ -2,22 +2,21 @@
 
 PayloadPool::PayloadPool()
 {
-    AddBlock();
+    // operator new[] aligns for any fundamental type, hence to 16.
+    blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes));
 }
 
-void* PayloadPool::Allocate()
+void PayloadPool::NextBlock()
 {
-    if (used >= BlockCount() * kBlockSize)
-        AddBlock();
-    std::byte* block = blocks[used / kBlockSize].get();
-    void* item = block + (used % kBlockSize) * kItemSize;
-    ++used;
-    return item;
+    ++block;
+    offset = 0;
+    if (block == BlockCount())
+        blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes));
 }
 
-void PayloadPool::AddBlock()
+void PayloadPool::Rewind()
 {
-    // operator new[] aligns for any fundamental type; every item offset is a
-    // multiple of 96, hence of 16, so items keep that alignment.
-    blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockSize * kItemSize));
+    used = 0;
+    block = 0;
+    offset = 0;
 }

@@ -225,11 +225,11 @@ TEST_F(DrawListTest, EmptyExecuteLeavesGLAlone)
 
 TEST_F(DrawListTest, PoolGrowsPastOneBlockAndIsReusedNextFrame)
 {
-    const float value[4] = {};
-    const int payloads = PayloadPool::kBlockSize + 100;
+    const float value[16] = {};
+    const int payloads = PayloadPool::kBlockSize + 100;  // matrices: the largest payloads
     for (int frame = 0; frame < 2; ++frame) {
         for (int i = 0; i < payloads; ++i)
-            list->SetVector("tag", value);
+            list->SetMatrix("world", value);
         EXPECT_EQ(list->Pool().Used(), payloads);
         EXPECT_EQ(list->Pool().BlockCount(), 2);
         list->Execute();
