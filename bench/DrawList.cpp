@@ -42,7 +42,7 @@ constexpr int kMeshes = 1111;  // 9 commands each, plus the closing SetEffect(nu
 constexpr int kEffects = 8;
 constexpr int kBuffers = 64;
 constexpr int kTextures = 16;
-constexpr int kRounds = 61;
+constexpr int kRounds = 201;
 
 std::string EffectText(int priority)
 {

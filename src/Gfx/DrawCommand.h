@@ -23,21 +23,19 @@ enum class DrawCommandType : int {
 };
 
 // The effect a command was recorded under (for SetEffect, the one it
-// selects) is not kept in it: the list files the command under that
-// effect's group.
+// selects) and its place in the recording are not kept in it: the list
+// files the command at the end of that effect's group.
 struct DrawCommand {
     DrawCommandType type;
-    uint32_t sequence;  // recording counter, unique within a frame
     void* payload;
 };
 static_assert(sizeof(DrawCommand) == 16);
 
-// Uniform and sampler names hold at most 31 characters; the rest of the
-// field is zeros, so that two names compare as 32 bytes.
-constexpr int kPayloadNameSize = 32;
+// A uniform or sampler name, as its id in the list's DrawListUniforms.
+using DrawNameId = uint32_t;
 
 struct TexturePayload {
-    char name[kPayloadNameSize];
+    DrawNameId name;
     Texture* texture;  // may be null: binds texture name 0
 };
 
@@ -53,19 +51,19 @@ struct DrawElementsPayload {
 };
 
 struct MatrixPayload {
-    char name[kPayloadNameSize];
+    DrawNameId name;
     float values[16];
 };
 
 struct VectorPayload {
-    char name[kPayloadNameSize];
+    DrawNameId name;
     float values[4];
 };
 
 static_assert(sizeof(TexturePayload) <= PayloadPool::kItemSize);
 static_assert(sizeof(DrawArraysPayload) <= PayloadPool::kItemSize);
 static_assert(sizeof(DrawElementsPayload) <= PayloadPool::kItemSize);
-static_assert(sizeof(MatrixPayload) == PayloadPool::kItemSize);
+static_assert(sizeof(MatrixPayload) <= PayloadPool::kItemSize);
 static_assert(sizeof(VectorPayload) <= PayloadPool::kItemSize);
 
 // The replay order of a group of commands, compared as one unsigned 64-bit
@@ -80,7 +78,7 @@ static_assert(sizeof(VectorPayload) <= PayloadPool::kItemSize);
 // bit makes the unsigned order of that field the signed order of the
 // priority. A group holds its commands in recording order, so replaying the
 // groups in key order replays the commands in the order of (priority,
-// program, sequence), which is total: any correct sort gives that order.
+// program, recording order), which is total: keys are unique per group.
 using DrawGroupKey = uint64_t;
 
 constexpr DrawGroupKey MakeDrawGroupKey(int32_t priority, uint32_t program)

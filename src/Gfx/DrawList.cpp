@@ -11,17 +11,6 @@
 #include <cstring>
 #include <new>
 
-namespace {
-
-void CopyName(char (&field)[kPayloadNameSize], const char* name)
-{
-    std::memset(field, 0, kPayloadNameSize);
-    for (int i = 0; i < kPayloadNameSize - 1 && name[i]; ++i)
-        field[i] = name[i];
-}
-
-}  // namespace
-
 DrawList::DrawList(RenderContext& renderContext)
     : context(renderContext),
       glReady(RequireGLEntryPoints(GLFeature::BufferObjects, "DrawList") &&
@@ -39,7 +28,8 @@ Payload* DrawList::NewPayload()
 
 void DrawList::Record(DrawCommandType type, void* payload)
 {
-    groups[recordingGroup].commands.push_back(DrawCommand{type, sequence++, payload});
+    groups[recordingGroup].commands.push_back(DrawCommand{type, payload});
+    ++commandCount;
 }
 
 // The key is read when the effect is selected: priority and program do not
@@ -86,7 +76,7 @@ void DrawList::BindIndexBuffer(IndexBuffer* buffer)
 void DrawList::SetTexture(const char* samplerName, Texture* texture)
 {
     auto* payload = NewPayload<TexturePayload>();
-    CopyName(payload->name, samplerName);
+    payload->name = uniforms.Intern(samplerName);
     payload->texture = texture;
     Record(DrawCommandType::SetTexture, payload);
 }
@@ -118,7 +108,7 @@ void DrawList::DrawElements(GLenum mode, int count)
 void DrawList::SetMatrix(const char* name, const float* values)
 {
     auto* payload = NewPayload<MatrixPayload>();
-    CopyName(payload->name, name);
+    payload->name = uniforms.Intern(name);
     std::memcpy(payload->values, values, sizeof(payload->values));
     Record(DrawCommandType::SetMatrix, payload);
 }
@@ -126,14 +116,14 @@ void DrawList::SetMatrix(const char* name, const float* values)
 void DrawList::SetVector(const char* name, const float* values)
 {
     auto* payload = NewPayload<VectorPayload>();
-    CopyName(payload->name, name);
+    payload->name = uniforms.Intern(name);
     std::memcpy(payload->values, values, sizeof(payload->values));
     Record(DrawCommandType::SetVector, payload);
 }
 
 void DrawList::Execute()
 {
-    if (glReady && sequence > 0) {
+    if (glReady && commandCount > 0) {
         Sort();
         for (int group : order)
             ReplayGroup(groups[group].commands);
@@ -151,29 +141,13 @@ void DrawList::Sort()
     std::sort(order.begin(), order.end(), [this](int a, int b) { return groups[a].key < groups[b].key; });
 }
 
-// A draw's work in the driver pushes the recorded commands and payloads
-// out of the caches; asking for them some commands ahead hides the wait:
-// first for the commands, later for the payloads they point at.
-void DrawList::ReplayGroup(const std::vector<DrawCommand>& group)
-{
-    constexpr size_t kCommandsAhead = 32;
-    constexpr size_t kPayloadsAhead = 8;
-    for (size_t i = 0; i < group.size(); ++i) {
-        if (i + kCommandsAhead < group.size())
-            __builtin_prefetch(&group[i + kCommandsAhead]);
-        if (i + kPayloadsAhead < group.size())
-            __builtin_prefetch(group[i + kPayloadsAhead].payload);
-        Replay(group[i]);
-    }
-}
-
 void DrawList::Reset()
 {
     for (Group& group : groups) {
         group.commands.clear();
         group.lastEffect = nullptr;
     }
-    sequence = 0;
+    commandCount = 0;
     recordingEffect = nullptr;
     recordingGroup = 0;
     pool.Rewind();
@@ -181,5 +155,5 @@ void DrawList::Reset()
     currentVertexBuffer = nullptr;
     currentIndexBuffer = nullptr;
     currentTexture = nullptr;
-    uniforms.Forget();
+    uniforms.ForgetLocations();
 }

@@ -50,7 +50,7 @@ public:
     // Sorts, replays and empties the list. An empty list makes no GL call.
     void Execute();
 
-    int CommandCount() const { return static_cast<int>(sequence); }
+    int CommandCount() const { return static_cast<int>(commandCount); }
     const PayloadPool& Pool() const { return pool; }
 
 private:
@@ -87,15 +87,15 @@ private:
     };
     std::vector<Group> groups;
     std::vector<int> order;  // replay order of the groups in use; capacity kept
-    uint32_t sequence = 0;
+    uint32_t commandCount = 0;  // recorded since the last Execute
     Effect* recordingEffect = nullptr;
     int recordingGroup = 0;  // the group of recordingEffect
     PayloadPool pool;
+    DrawListUniforms uniforms;  // the names recorded; their locations in the current effect's program
 
     // Executor state, valid during a replay: what the last commands left bound.
     Effect* currentEffect = nullptr;
     VertexBuffer* currentVertexBuffer = nullptr;
     IndexBuffer* currentIndexBuffer = nullptr;
     Texture* currentTexture = nullptr;  // since the last effect change
-    DrawListUniforms uniforms;          // of the current effect's program
 };

@@ -10,6 +10,22 @@
 #include "Gfx/Uniform.h"
 #include "Gfx/VertexBuffer.h"
 
+// A draw's work in the driver pushes the recorded commands and payloads
+// out of the caches; asking for them some commands ahead hides the wait:
+// first for the commands, later for the payloads they point at.
+void DrawList::ReplayGroup(const std::vector<DrawCommand>& group)
+{
+    constexpr size_t kCommandsAhead = 32;
+    constexpr size_t kPayloadsAhead = 8;
+    for (size_t i = 0; i < group.size(); ++i) {
+        if (i + kCommandsAhead < group.size())
+            __builtin_prefetch(&group[i + kCommandsAhead]);
+        if (i + kPayloadsAhead < group.size())
+            __builtin_prefetch(group[i + kPayloadsAhead].payload);
+        Replay(group[i]);
+    }
+}
+
 void DrawList::Replay(const DrawCommand& command)
 {
     void* payload = command.payload;
@@ -66,7 +82,7 @@ void DrawList::ApplyEffect(Effect* effect)
         glDisableVertexAttribArray(location);
     currentEffect = effect;
     currentTexture = nullptr;
-    uniforms.Forget();
+    uniforms.ForgetLocations();
     // Its arrays are off now, and its locations belong to the old program:
     // the next bind of that buffer must set it up again.
     currentVertexBuffer = nullptr;

@@ -1,55 +1,71 @@
-// The uniform locations a draw list's replay has looked up in the program
-// in force. A location never changes while its program stays linked, so a
-// name costs one glGetUniformLocation per program change instead of one per
-// command; forgetting them at every program change keeps a program linked
-// again between frames correct. Fixed storage: names past the last slot are
-// looked up every time.
+// The uniform and sampler names a draw list records, each kept once with a
+// small id that payloads carry instead of the text, and the names'
+// locations in the program in force during a replay. A location never
+// changes while its program stays linked, so a name costs one
+// glGetUniformLocation per program change instead of one per command;
+// forgetting the locations at every program change keeps a program linked
+// again between frames correct. Names stay for the life of the list: a
+// scene uses a few dozen, and after its first frame recording allocates
+// nothing.
 #pragma once
 
-#include "Gfx/DrawCommand.h"
 #include "Gfx/GLExtensions.h"
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 class DrawListUniforms {
 public:
-    void Forget() { used = 0; }
+    static constexpr int kNameSize = 32;  // at most 31 characters; longer names are cut
 
-    // The location of name (a payload name, zero-padded to its field) in
-    // program, which must be the program of every call since Forget.
-    GLint Location(GLuint program, const char (&name)[kPayloadNameSize])
+    DrawListUniforms();
+
+    // The id of name, cut to 31 characters; equal texts get equal ids.
+    uint32_t Intern(const char* name)
     {
-        for (int i = 0; i < used; ++i) {
-            if (SameName(slots[i].name, name))
-                return slots[i].location;
+        uint32_t hash = 2166136261u;  // FNV-1a
+        int length = 0;
+        while (length < kNameSize - 1 && name[length]) {
+            hash = (hash ^ static_cast<uint8_t>(name[length])) * 16777619u;
+            ++length;
         }
-        const GLint location = glGetUniformLocation(program, name);
-        if (used < kSlots) {
-            std::memcpy(slots[used].name, name, kPayloadNameSize);
-            slots[used].location = location;
-            ++used;
+        for (uint32_t slot = hash;; ++slot) {
+            const int32_t id = table[slot & (table.size() - 1)];
+            if (id < 0)
+                return Add(name, length, hash);
+            const Name& known = names[id];
+            if (known.hash == hash && std::memcmp(known.text, name, length) == 0 && known.text[length] == '\0')
+                return static_cast<uint32_t>(id);
         }
-        return location;
+    }
+
+    void ForgetLocations() { ++generation; }
+
+    // The location of the name in program, which must be the program of
+    // every call since ForgetLocations.
+    GLint Location(GLuint program, uint32_t id)
+    {
+        Name& name = names[id];
+        if (name.generation != generation) {
+            name.location = glGetUniformLocation(program, name.text);
+            name.generation = generation;
+        }
+        return name.location;
     }
 
 private:
-    static constexpr int kSlots = 32;
-
-    struct Slot {
-        char name[kPayloadNameSize];
+    struct Name {
+        char text[kNameSize];  // zero-padded
+        uint32_t hash;
+        uint32_t generation;  // location is valid when this is the current generation
         GLint location;
     };
 
-    // Zero-padded names are equal when their fields are.
-    static bool SameName(const char* a, const char* b)
-    {
-        uint64_t x[kPayloadNameSize / 8], y[kPayloadNameSize / 8];
-        std::memcpy(x, a, kPayloadNameSize);
-        std::memcpy(y, b, kPayloadNameSize);
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
-    }
+    uint32_t Add(const char* text, int length, uint32_t hash);
+    void Place(int32_t id);
 
-    Slot slots[kSlots];
-    int used = 0;
+    std::vector<Name> names;     // by id
+    std::vector<int32_t> table;  // open addressing on the hash: ids, -1 where free; a power of two long
+    uint32_t generation = 1;     // no name has a location yet
 };

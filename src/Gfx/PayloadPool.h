@@ -12,7 +12,7 @@
 
 class PayloadPool {
 public:
-    static constexpr int kItemSize = 96;  // the largest item: a 32-byte name and a 4x4 float matrix
+    static constexpr int kItemSize = 80;  // the largest item: a name id and a 4x4 float matrix, aligned
     static constexpr int kAlignment = 16;
     static constexpr int kBlockSize = 4096;  // largest items per block
 
