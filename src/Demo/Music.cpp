@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -115,11 +116,15 @@ std::unique_ptr<Music> LoadMusic(const std::string& path)
 {
     auto music = std::make_unique<Music>();
     if (!music->IsReady()) {
-        // The file is not at fault, and a restarted demo would only repeat it.
+        // The file is not at fault, and a restarted demo would only repeat it;
+        // a file that is missing is still reported as such.
         static bool reported = false;
         if (!reported)
             LogWarning("no audio device: playing without sound, on the tick clock");
         reported = true;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error))
+            LogMusicLoad(path, false);
         return nullptr;
     }
     const bool loaded = music->Open(path);

@@ -13,7 +13,7 @@ namespace {
 
 const char* const kBinaries[] = {"aster3", "mrzconv", "qdbpack", "demosoak"};
 
-CaptureRun Run(const std::string& binary, const std::string& arguments)
+CaptureRun RunBinary(const std::string& binary, const std::string& arguments)
 {
     // No display: a binary that opened a window here would fail the test.
     return RunProgram(std::string(ASTER_BINARY_DIR "/") + binary, arguments, "-u DISPLAY");
@@ -25,15 +25,15 @@ TEST(BinaryOptions, HelpAndVersionOnStandardOutput)
 {
     for (const char* binary : kBinaries) {
         SCOPED_TRACE(binary);
-        CaptureRun help = Run(binary, "--help");
+        CaptureRun help = RunBinary(binary, "--help");
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_NE(help.output.find("-h, --help"), std::string::npos) << help.output;
         EXPECT_NE(help.output.find("--version"), std::string::npos) << help.output;
         EXPECT_EQ(help.errors, "");
-        CaptureRun shortHelp = Run(binary, "-h");
+        CaptureRun shortHelp = RunBinary(binary, "-h");
         EXPECT_EQ(shortHelp.exitCode, 0);
         EXPECT_EQ(shortHelp.output, help.output);
-        CaptureRun version = Run(binary, "--version");
+        CaptureRun version = RunBinary(binary, "--version");
         EXPECT_EQ(version.exitCode, 0);
         EXPECT_EQ(version.output, std::string(binary) + " " ASTER_VERSION "\n");
         EXPECT_EQ(version.errors, "");
@@ -44,7 +44,7 @@ TEST(BinaryOptions, UnknownOptionIsOneLineOnStandardError)
 {
     for (const char* binary : kBinaries) {
         SCOPED_TRACE(binary);
-        CaptureRun run = Run(binary, "--no-such-option");
+        CaptureRun run = RunBinary(binary, "--no-such-option");
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(run.errors.rfind(std::string(binary) + ": ", 0), 0u) << run.errors;
@@ -56,7 +56,7 @@ TEST(BinaryOptions, ListingOfDamagedArchiveFailsOnStandardError)
 {
     const std::string path = testing::TempDir() + "damaged.qdb";
     std::ofstream(path, std::ios::binary) << "not an archive at all";
-    CaptureRun run = Run("qdbpack", "--list " + path);
+    CaptureRun run = RunBinary("qdbpack", "--list " + path);
     std::filesystem::remove(path);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output, "");
