@@ -8,6 +8,7 @@
 
 #include "HeapCounters.h"
 #include "MusicTestFiles.h"
+#include "Polling.h"
 
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
@@ -121,11 +122,8 @@ std::vector<float> TakeFrames(MusicStream& stream, int64_t frames)
 void ExpectSameSpectrum(const MusicStream& stream, int64_t end, const std::vector<float>& whole)
 {
     std::vector<float> window(kSpectrumWindow * 2);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    bool held;
-    while (!(held = stream.CopyWindow(end, window)) && std::chrono::steady_clock::now() < deadline)
-        Wait();
-    ASSERT_TRUE(held) << "frame " << end;
+    ASSERT_TRUE(WaitFor([&] { return stream.CopyWindow(end, window); }, 10000, std::chrono::milliseconds(1)))
+        << "frame " << end;
     Spectrum streamed, expected;
     EXPECT_LE(LargestDifference(streamed.Analyse(window, kSpectrumWindow), expected.Analyse(whole, end)), kRounding)
         << "frame " << end;

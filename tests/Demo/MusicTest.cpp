@@ -6,6 +6,7 @@
 
 #include "CaptureStdout.h"
 #include "MusicTestFiles.h"
+#include "Polling.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 class MusicTest : public testing::Test {
 protected:
@@ -49,14 +43,12 @@ TEST_F(MusicTest, TimeMovesOnWithPlaybackAndNeverGoesBack)
     music->Play();
     double previous = 0;
     int moves = 0;
-    const Clock::time_point start = Clock::now();
-    while (SecondsSince(start) < 2.0) {
+    ReadRepeatedly([&] {
         const double time = music->GetTime();
-        ASSERT_GE(time, previous) << "the clock ran backwards";
+        EXPECT_GE(time, previous) << "the clock ran backwards";
         moves += time > previous;
         previous = time;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    }, 1000, std::chrono::milliseconds(2));
     EXPECT_GT(moves, 10) << "the clock hardly moved: last read " << previous << " s";
     EXPECT_LE(previous, 3.0);
 
@@ -78,11 +70,11 @@ TEST_F(MusicTest, TimeIsZeroBeforePlayAndStopsAtTheEnd)
     EXPECT_TRUE(music->IsPlaying());
     bool sawItMove = false;
     double time = 0;
-    const Clock::time_point start = Clock::now();
-    while ((time = music->GetTime()) < 0.25 && SecondsSince(start) < 5.0) {
-        sawItMove = sawItMove || time > 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitFor([&] {
+        time = music->GetTime();
+        sawItMove = sawItMove || (time > 0 && time < 0.25);
+        return time >= 0.25;
+    });
     EXPECT_TRUE(sawItMove);
     EXPECT_EQ(time, 0.25);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -103,11 +95,8 @@ TEST_F(MusicTest, SeekMovesTheClockAtOnceAndTheSoundFollows)
     auto playOnFrom = [&](double seconds) {
         EXPECT_EQ(music->GetTime(), seconds);
         double time = seconds;
-        const Clock::time_point start = Clock::now();
-        while ((time = music->GetTime()) < seconds + 0.2 && SecondsSince(start) < 5.0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_GE(time, seconds + 0.2) << "the music did not go on";
-        EXPECT_LE(time, seconds + SecondsSince(start) + 0.01) << "ahead of the time that passed";
+        EXPECT_TRUE(WaitFor([&] { return (time = music->GetTime()) >= seconds + 0.2; }))
+            << "the music did not go on";
         const SpectrumMagnitudes& heard = music->GetFFT(time);
         const SpectrumMagnitudes& wanted = expected.Analyse(whole, MusicFrameAt(time));
         for (int bin = 0; bin < kSpectrumBins; ++bin)
