@@ -21,6 +21,7 @@
 // allocs/frame counts our heap allocations (operator new) in the timed part.
 // The archive is ASTER_DEMO, or demo.qdb in the build folder (built with the
 // sample demo's assets); its folder is the working directory, as in the player.
+#include "BenchFigures.h"
 #include "AllocationCounter.h"
 #include "Demo/Demo.h"
 #include "Resource/DemoArchive.h"
@@ -330,19 +331,6 @@ void DecodeLimit(benchmark::State& state)
 }
 BENCHMARK(DecodeLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 
-double ProcessSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The start's goal, measured in one run: whole-process CPU (every thread,
 // Mesa's rasteriser threads included) from opening the archive to the first
 // finished frame, against the bare decode of the same archive's images, in
@@ -355,11 +343,11 @@ void StartAgainstDecode(benchmark::State& state)
     std::vector<uint8_t> pixels;
     std::vector<double> starts, decodes;
     for (auto _ : state) {
-        double before = ProcessSeconds();
+        double before = ProcessCpuSeconds();
         DecodeArchiveImages(DemoPath(), turbo, pixels);
-        decodes.push_back(ProcessSeconds() - before);
+        decodes.push_back(ProcessCpuSeconds() - before);
 
-        before = ProcessSeconds();
+        before = ProcessCpuSeconds();
         std::unique_ptr<Demo> demo;
         {
             QuietStdout quiet;
@@ -368,7 +356,7 @@ void StartAgainstDecode(benchmark::State& state)
             demo->Render(0);
             glFinish();
         }
-        starts.push_back(ProcessSeconds() - before);
+        starts.push_back(ProcessCpuSeconds() - before);
         DropStart(state, demo);
     }
     tjDestroy(turbo);

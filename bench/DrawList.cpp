@@ -15,6 +15,7 @@
 // median over rounds of the draw list's frame over the baseline's. Also
 // counts heap allocations per frame after the first: the pool and the
 // vectors must have stopped growing by then.
+#include "BenchFigures.h"
 #include "Gfx/DrawList.h"
 #include "Gfx/Effect.h"
 #include "Gfx/IndexBuffer.h"
@@ -212,17 +213,7 @@ struct CpuSeconds {
 
 CpuSeconds CpuNow()
 {
-    timespec thread, process;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &thread);
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &process);
-    return {double(thread.tv_sec) + 1e-9 * double(thread.tv_nsec),
-            double(process.tv_sec) + 1e-9 * double(process.tv_nsec)};
-}
-
-double Median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
+    return {ThreadCpuSeconds(), ProcessCpuSeconds()};
 }
 
 // CPU seconds of each frame one side ran.

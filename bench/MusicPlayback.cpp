@@ -11,17 +11,16 @@
 // why they are figures here and not test assertions.
 #include "Resource/AudioDecoder.h"
 #include "Demo/Music.h"
+#include "Demo/MusicTestFiles.h"
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -34,38 +33,18 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-bool WriteSine(const std::string& path, double seconds, double hz)
-{
-    SF_INFO info{};
-    info.samplerate = kMusicRate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file)
-        return false;
-    std::vector<float> samples(size_t(seconds * kMusicRate) * 2);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = float(std::sin(2 * std::numbers::pi * hz * double(i / 2) / kMusicRate));
-    const bool ok = sf_writef_float(file, samples.data(), sf_count_t(samples.size() / 2))
-        == sf_count_t(samples.size() / 2);
-    sf_close(file);
-    return ok;
-}
-
 struct Read {
     double wall, music, device;  // seconds
 };
 
 void MusicClockAgainstWallClock(benchmark::State& state)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("aster_bench_music_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string taken = (folder / "taken.raw").string();
-    const std::string path = (folder / "sine.wav").string();
+    TempFolder folder;
+    const std::string taken = folder / "taken.raw";
+    const std::string path = folder / "sine.wav";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", taken.c_str(), 1);
-    if (!WriteSine(path, 3.0, 1000.0)) {
+    if (!WriteSineFile(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, kMusicRate, 2, 3.0, 1000.0)) {
         state.SkipWithError("cannot write the music file");
         return;
     }
@@ -114,7 +93,6 @@ void MusicClockAgainstWallClock(benchmark::State& state)
     state.counters["start_ms"] = startMs;
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 // until the music's clock moves on (the dummy driver pulls 23 ms buffers at
 // the pace of a sound card, so a buffer or two of it is the device's). The MP3 is encoded once (about 20 s) and kept
 // in the temporary folder for later runs.
+#include "BenchFigures.h"
 #include "Demo/Demo.h"
 #include "Demo/DemoStart.h"
 #include "Demo/Music.h"
@@ -84,9 +85,7 @@ bool WriteDemos()
 
 double ProcessCpuMs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+    return ProcessCpuSeconds() * 1e3;
 }
 
 double WallMs()
@@ -129,12 +128,6 @@ Cost TimeStart(RenderContext& context, Start start)
     }
     demo.reset();
     return cost;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void MusicStart(benchmark::State& state)

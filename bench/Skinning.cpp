@@ -12,6 +12,7 @@
 // reference, and SkinMesh against the figure ozz-animation's SkinningJob
 // reaches on this machine type at that influence count (default SSE2
 // flags, one core), where there is one.
+#include "BenchFigures.h"
 #include "Scene/Skinning.h"
 
 #include <benchmark/benchmark.h>
@@ -131,19 +132,6 @@ void GenericSkinLoop(const Matrix4* palette, const MeshVertex* source, const Ski
         _mm_storeu_ps(out + 4, normal);
         std::memcpy(dst.uv, src.uv, sizeof dst.uv);
     }
-}
-
-double ProcessCpuSeconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
-}
-
-double Median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
 }
 
 struct Medians {
