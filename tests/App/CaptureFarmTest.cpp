@@ -70,7 +70,8 @@ TEST_F(CaptureFarm, TwoLocalShardsMakeTheVideo)
 }
 
 // The fake ssh runs every command here, in a home of its own: the shards
-// there find only what the farm sent, and their frames must come back.
+// there find only what the farm sent, and their frames must come back. SHELL
+// is empty, as for a service account or a CI runner.
 TEST_F(CaptureFarm, ShardsOnAnotherHostGetTheirInputsAndSendTheirFramesBack)
 {
     std::string remote = folder / "remote";
@@ -83,7 +84,7 @@ TEST_F(CaptureFarm, ShardsOnAnotherHostGetTheirInputsAndSendTheirFramesBack)
                                      "cd " + remote + " && HOME=" + remote + " exec bash -c \"$*\"\n");
     std::ofstream(folder / "hosts") << "2/render1\n";
     CaptureRun run =
-        Farm("frames", "--shards 3 --hosts " + (folder / "hosts"), "PARALLEL_SSH=" + (folder / "fake-ssh"));
+        Farm("frames", "--shards 3 --hosts " + (folder / "hosts"), "SHELL= PARALLEL_SSH=" + (folder / "fake-ssh"));
     ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
     run = RunAster("--demo " + (folder / "demo/party.qdb") + " --capture " + (folder / "one") +
                    " --size 32x32 --fps 10");
