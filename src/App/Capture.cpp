@@ -3,6 +3,9 @@
 #include "App/CaptureProgress.h"
 #include "App/CaptureShard.h"
 #include "App/FrameSink.h"
+#include "App/PngFolderSink.h"
+#include "App/StrictMode.h"
+#include "App/VideoFormat.h"
 #include "Resource/AudioDecoder.h"
 #include "Demo/Demo.h"
 #include "Demo/DemoStart.h"
@@ -196,6 +199,10 @@ int RenderFrames(Demo& demo, const CaptureOptions& options, FrameRange frames, c
             RenderCaptureFrame(demo, options.from + double(frames.first + frame) / options.fps, music, spectrum);
             readback.Queue();
         }
+        if (const std::string failure = StrictFailure(); !failure.empty()) {
+            progress.Abandon();
+            return Fail("--strict: stopping at the first error: " + failure);
+        }
         if (readback.Queued() == 2 || frame >= count) {
             const uint8_t* pixels = readback.MapOldest();
             if (pixels)
@@ -236,6 +243,8 @@ int RunCapture(const std::string& demoPath, const CaptureOptions& given, uint64_
     Demo demo(context, resourceBudget);
     if (!LoadCaptureDemo(demo, demoPath, error))
         return Fail(error);
+    if (const std::string failure = StrictFailure(); !failure.empty())
+        return Fail("--strict: stopping at the first error: " + failure);
     const double to = SpanEnd(demo, options, error);
     const int total = to < 0 ? 0 : FrameCountOf(options, to, error);
     FrameRange frames;
@@ -245,8 +254,15 @@ int RunCapture(const std::string& demoPath, const CaptureOptions& given, uint64_
     // Without its music a shard would not match the other shards' frames.
     if (options.shards > 0 && music.empty() && !demo.MusicPath().empty())
         return Fail("a shard needs the demo's music " + demo.MusicPath() + " beside the archive, and cannot read it");
+    if (IsVideoPath(options.out) && music.empty() && !demo.MusicName().empty() && !options.noAudio)
+        return Fail("cannot read the demo's music " + demo.MusicName() +
+                    "; give --no-audio to make the video without sound");
+    // The shards of a capture fill one folder side by side, and a farm runs
+    // a failed shard again over its own frames: only a whole capture checks.
+    if (!IsVideoPath(options.out) && options.shards == 0 && !ClearOldFrames(options.out, options.overwrite, error))
+        return Fail(error);
     std::vector<float> sound;
-    if (!music.empty())
+    if (!music.empty() && !options.noAudio)
         sound = SpanSound(music, options.from, frames, options.fps);
     if (!sink->Begin({sound, frames.first, PartRecordOf(demoPath, options, frames, total, to, !music.empty())}))
         return Fail(sink->Error());

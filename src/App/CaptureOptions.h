@@ -14,8 +14,13 @@ struct CaptureOptions {
     int shard = 0;       // with shards > 0: which of the span's parts this run renders, 1..shards
     int shards = 0;      // 0: the whole span; else the span split into that many parts (CaptureShard.h)
     bool lossless = false;  // a video keeps its frames exactly (VideoFormat.h)
+    bool noAudio = false;   // a video without sound, even when the demo's music cannot be read
+    bool overwrite = false; // a frames folder's old frames are removed first, not refused
 };
 
 // True when path names a video file that capture encodes with ffmpeg: it
 // ends in .mp4, .mkv or .webm (in any letter case).
 bool IsVideoPath(const std::string& path);
+// True when path's last name has an extension that is not a video's: such
+// an OUT is refused rather than made a folder of PNG frames.
+bool HasUnknownExtension(const std::string& path);

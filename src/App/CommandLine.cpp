@@ -94,6 +94,15 @@ std::string ReadCaptureOptions(const std::map<std::string_view, std::string_view
     }
     if (capture.to >= 0 && capture.to <= capture.from)
         return "--to must be later than --from";
+    if (HasUnknownExtension(capture.out))
+        return "cannot capture to '" + capture.out +
+               "': give a video (.mp4, .mkv or .webm) or a folder name without extension for PNG frames";
+    if (capture.noAudio && !IsVideoPath(capture.out))
+        return "--no-audio needs a video (.mp4, .mkv or .webm); PNG frames have no sound";
+    if (capture.noAudio && capture.shards > 0)
+        return "--no-audio does not go with --shard: the join takes the shards' sound";
+    if (capture.overwrite && IsVideoPath(capture.out))
+        return "--overwrite is for a folder of PNG frames; a video is always replaced";
     if (capture.lossless && !IsVideoPath(capture.out))
         return "--lossless needs a video (.mp4, .mkv or .webm); PNG frames are lossless";
     // The encoders store colour at half resolution.
@@ -148,6 +157,12 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
             options.fullscreen = true;
         } else if (arg == "--lossless") {
             options.capture.lossless = true;
+        } else if (arg == "--no-audio") {
+            options.capture.noAudio = true;
+        } else if (arg == "--overwrite") {
+            options.capture.overwrite = true;
+        } else if (arg == "--strict") {
+            options.strict = true;
         } else if (TakesValue(arg)) {
             if (values.count(arg))
                 return Failure(std::string(arg) + " given more than once");
@@ -174,8 +189,11 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
         return Failure("--fullscreen needs --demo PATH (the launcher has its own choice)");
     if (options.fullscreen && capture)
         return Failure("--fullscreen and --capture exclude each other");
-    if (!capture && (values.size() > size_t(demoGiven) + size_t(fromGiven) || options.capture.lossless))
-        return Failure("--fps, --size, --to, --shard and --lossless need --capture OUT");
+    const bool captureFlag = options.capture.lossless || options.capture.noAudio || options.capture.overwrite;
+    if (!capture && (values.size() > size_t(demoGiven) + size_t(fromGiven) || captureFlag))
+        return Failure("--fps, --size, --to, --shard, --lossless, --no-audio and --overwrite need --capture OUT");
+    if (options.strict && !demoGiven)
+        return Failure("--strict needs --demo PATH");
     if (capture && !demoGiven)
         return Failure("--capture needs --demo PATH");
     if (!capture && fromGiven && !ParseSeconds(values["--from"], options.from))
@@ -198,9 +216,11 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
 
 std::string CommandLineHelp()
 {
-    return "Usage: aster3 [--demo PATH [--fullscreen]] [--from S] [--resource-budget MIB]\n"
+    return "Usage: aster3 [--demo PATH [--fullscreen] [--strict]] [--from S]\n"
+           "              [--resource-budget MIB]\n"
            "       aster3 --demo PATH --capture OUT [--fps N] [--size WxH] [--from S] [--to S]\n"
-           "                                        [--shard K/N] [--lossless]\n"
+           "                                        [--shard K/N] [--lossless] [--no-audio]\n"
+           "                                        [--overwrite] [--strict]\n"
            "                                        [--resource-budget MIB]\n"
            "       aster3 --join OUT PART...\n"
            "Plays a real-time demo. Without options it shows the launcher and plays\n"
@@ -212,8 +232,9 @@ std::string CommandLineHelp()
            "  --capture OUT  with --demo: render the demo off screen (no display and no\n"
            "                 sound card needed) at fixed time steps, frame by frame.\n"
            "                 OUT ending in .mp4, .mkv or .webm: a video with the music,\n"
-           "                 encoded by ffmpeg; any other OUT: a folder of numbered\n"
-           "                 PNG frames (000000.png, 000001.png, ...)\n"
+           "                 encoded by ffmpeg; OUT without extension: a folder of\n"
+           "                 numbered PNG frames (000000.png, 000001.png, ...), refused\n"
+           "                 when it already holds frames; other extensions are refused\n"
            "  --fps N        with --capture: frames per second (default 60)\n"
            "  --size WxH     with --capture: frame size (default 1920x1080)\n"
            "  --from S       start at demo second S (default 0), the music sought there;\n"
@@ -226,6 +247,12 @@ std::string CommandLineHelp()
            "                 for --join\n"
            "  --lossless     with a video OUT: keep the frames exactly (H.264 at\n"
            "                 quantiser 0, lossless VP9); many times larger\n"
+           "  --no-audio     with a video OUT: make it without sound; without this a\n"
+           "                 demo whose music cannot be read fails the capture\n"
+           "  --overwrite    with a PNG folder OUT: remove the frames it holds first\n"
+           "                 (shards write over their own frames without asking)\n"
+           "  --strict       with --demo: the first error line ends the run with exit\n"
+           "                 code 1 and a line on standard error saying why\n"
            "  --join OUT PART...  put the parts of all N shards of a video capture\n"
            "                 together into the video OUT (the same kind of file as the\n"
            "                 shards' OUT) with the sound of the whole span; fails,\n"

@@ -4,8 +4,22 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
+
+namespace {
+
+// A name as PngFolderSink gives its frames: six digits or more, ".png".
+bool IsFrameName(const std::string& name)
+{
+    const size_t digits = name.size() - 4;
+    return name.size() >= 10 && name.compare(digits, 4, ".png") == 0 &&
+           std::all_of(name.begin(), name.begin() + std::ptrdiff_t(digits), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
 
 PngFolderSink::PngFolderSink(std::string folder, int width, int height)
     : folder(std::move(folder)), width(width), height(height)
@@ -47,6 +61,28 @@ bool PrepareFrameFolder(const std::string& folder, std::string& error)
     if (access(folder.c_str(), W_OK | X_OK) != 0) {
         error = "cannot write in the folder " + folder;
         return false;
+    }
+    return true;
+}
+
+bool ClearOldFrames(const std::string& folder, bool overwrite, std::string& error)
+{
+    std::vector<std::filesystem::path> old;
+    std::error_code failure;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
+        if (IsFrameName(entry.path().filename().string()))
+            old.push_back(entry.path());
+    }
+    if (!old.empty() && !overwrite) {
+        error = folder + " already holds " + std::to_string(old.size()) +
+                " frames; give --overwrite to remove them first, or another folder";
+        return false;
+    }
+    for (const auto& path : old) {
+        if (!std::filesystem::remove(path, failure)) {
+            error = "cannot remove the old frame " + path.string();
+            return false;
+        }
     }
     return true;
 }

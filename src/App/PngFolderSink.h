@@ -24,3 +24,8 @@ private:
 // Creates folder (and its parents) when missing and checks that files can
 // be made in it. False with a one-line reason in error.
 bool PrepareFrameFolder(const std::string& folder, std::string& error);
+
+// The numbered frames an earlier capture left in folder: refused with a
+// one-line reason in error, or removed when `overwrite`, so that no stale
+// frame outlives a new capture. Other files stay.
+bool ClearOldFrames(const std::string& folder, bool overwrite, std::string& error);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -55,6 +56,11 @@ std::vector<std::string> VideoCodec(bool vp9, bool lossless)
 bool IsVideoPath(const std::string& path)
 {
     return ContainerOf(path) != nullptr;
+}
+
+bool HasUnknownExtension(const std::string& path)
+{
+    return !IsVideoPath(path) && std::filesystem::path(path).has_extension();
 }
 
 VideoEncoding FinalVideoEncoding(const std::string& path, bool lossless)

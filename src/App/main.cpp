@@ -2,6 +2,7 @@
 #include "App/Capture.h"
 #include "App/CommandLine.h"
 #include "App/Join.h"
+#include "App/StrictMode.h"
 #include "Platform/Interrupt.h"
 
 #include <cstdio>
@@ -33,6 +34,9 @@ int main(int argc, char** argv)
         return RunJoin(options.joinOut, options.joinParts);
     InstallInterruptHandlers();
     PrintBanner();
+    if (options.strict)
+        EnableStrict(options.action == CommandLineOptions::Action::Capture ? StrictStop::WhenAsked
+                                                                            : StrictStop::AtOnce);
     if (options.action == CommandLineOptions::Action::Capture)
         return RunCapture(options.demoPath, options.capture, options.resourceBudget);
     AsterWindow window;

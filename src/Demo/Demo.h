@@ -51,6 +51,7 @@ public:
     // frame itself and hands its spectrum value to SetSpectrum before Update.
     void LeaveMusicToCaller() { musicLeftToCaller = true; }
     const std::string& MusicPath() const { return musicPath; }  // empty without music
+    const std::string& MusicName() const { return musicName; }  // as demo.lua names it; empty: none
     // From now on the active scenes see value as "fft", as they see the
     // music's spectrum in live play.
     void SetSpectrum(const Vector4& value);
@@ -114,6 +115,7 @@ private:
     std::unique_ptr<TextureCache> textures;  // shared by the scenes, so declared before them
     std::unique_ptr<Music> music;
     std::string musicPath;
+    std::string musicName;
     bool musicLeftToCaller = false;
     bool spectrumFromCaller = false;  // SetSpectrum was called
     bool started = false;

@@ -29,6 +29,7 @@ void Demo::OpenMusic(ScriptHost& host)
     std::string name = host.EvalString("return soundfile");
     if (name.empty())
         return;
+    musicName = name;
     // The music is a loose file beside the archive, in the working directory.
     if (FindMusicFile(baseDir + name, musicPath)) {
         if (musicLeftToCaller)

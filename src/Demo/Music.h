@@ -57,7 +57,8 @@ private:
 // Opens the demo's music file: "Load sound : %s" on success, "Load failed
 // sound : %s" and null when the file cannot be opened, so the demo runs on
 // the tick clock. Null as well without an audio output, which the first
-// time in the process logs "no audio device: ..." and never blames the file.
+// time in the process logs "no audio device: ..."; the file is then named
+// only when it is missing.
 std::unique_ptr<Music> LoadMusic(const std::string& path);
 // The same file decoded whole, as live play hears it, for offline use
 // (capture), with the same log lines; empty when it cannot be read.

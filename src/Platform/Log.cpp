@@ -7,17 +7,21 @@ namespace {
 
 FILE* output = nullptr;  // null: standard output, which is not a constant
 
+LogErrorHook errorHook = nullptr;
+
 FILE* Output()
 {
     return output ? output : stdout;
 }
 
-void Write(const char* prefix, const char* format, va_list args)
+void Write(const char* prefix, const char* format, va_list args, LogErrorHook hook = nullptr)
 {
     char message[4096];  // longer messages are cut at 4095 characters
     vsnprintf(message, sizeof message, format, args);
     fprintf(Output(), "%s %s\n\n", prefix, message);
     fflush(Output());  // complete even when the process ends with an immediate exit
+    if (hook)
+        hook(message);
 }
 
 }  // namespace
@@ -27,11 +31,16 @@ void SetLogOutput(FILE* stream)
     output = stream;
 }
 
+void SetLogErrorHook(LogErrorHook hook)
+{
+    errorHook = hook;
+}
+
 void LogError(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Write("[ERR]", format, args);
+    Write("[ERR]", format, args, errorHook);
     va_end(args);
 }
 

@@ -21,3 +21,8 @@ void PrintOut(const char* format, ...) ASTER_PRINTF(1, 2);
 // Where log entries and PrintOut go from now on. A tool whose standard
 // output is its result (a listing) sends the log to standard error.
 void SetLogOutput(FILE* stream);
+
+// Called with the message of every error entry, after it is written (null:
+// none). The player's --strict installs one that ends the run.
+using LogErrorHook = void (*)(const char* message);
+void SetLogErrorHook(LogErrorHook hook);

@@ -164,6 +164,8 @@ TEST_F(CaptureTest, FailuresGiveOneLineAndLeaveNoVideo)
     std::string breaks = fakeEncoder("breaks", "/usr/bin/head -c 1000 >/dev/null; echo 'Conversion failed!' >&2; exit 1");
     std::string noEncoder = "PATH=" + bin;  // an empty folder
     std::string file = folder / "tone.wav";
+    std::string plainFile = bin + "/plain";  // without extension: it would name a frame folder
+    WriteTextFile(plainFile, "not a folder");
 
     struct Case {
         std::string out;
@@ -175,7 +177,7 @@ TEST_F(CaptureTest, FailuresGiveOneLineAndLeaveNoVideo)
         {"v.mp4", refuses, "--to 1 --size 32x32", "Unknown encoder libx264"},
         {"v.mkv", breaks, "--to 1 --size 32x32", "Conversion failed!"},
         {file + "/v.mp4", "", "--to 1 --size 32x32", "v.mp4"},  // its folder is a file
-        {file, "", "--to 1 --size 32x32", "tone.wav"},           // a file is no frame folder
+        {plainFile, "", "--to 1 --size 32x32", "plain"},         // a file is no frame folder
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mentions);
@@ -203,4 +205,45 @@ TEST_F(CaptureTest, DemoWithoutEndTimeNeedsTo)
     run = Capture(folder / "frames", "--size 32x32 --fps 4 --to 1");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(Listing(folder / "frames").size(), 4u);
+}
+
+// What a capture refuses, with its exit code and the words of its line:
+// usage errors before anything is rendered (2), run errors after (1).
+TEST_F(CaptureTest, RefusalsOfStrictCapturesOutputsAndOldFrames)
+{
+    const std::string used = folder / "used";
+    std::filesystem::create_directories(used);
+    for (int n = 0; n < 10; ++n)
+        WriteTextFile(used + "/00000" + std::to_string(n) + ".png", "old");
+    WriteTextFile(used + "/notes.txt", "kept");
+    ArchiveEntries broken = DemoScenes::Files();
+    broken.push_back({"demo.lua", DemoScript("2")});
+    broken.push_back({"show.fx", DemoScenes::Effect("", "gl_FragColor = no_such_value;")});
+    ASSERT_TRUE(WriteDemoArchive(folder / "broken.qdb", broken));
+    ASSERT_TRUE(WriteDemoArchive(folder / "silent.qdb", {{"demo.lua", "soundfile = 'gone.ogg'\n"}}));
+
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        const char* says;  // empty: the capture succeeds
+    } cases[] = {
+        {"--demo " + (folder / "broken.qdb") + " --capture " + (folder / "a") + " --strict", 1, "--strict"},
+        {"--demo " + (folder / "broken.qdb") + " --capture " + (folder / "b"), 0, ""},
+        {"--demo " + (folder / "silent.qdb") + " --capture " + (folder / "v.mp4") + " --to 0.1", 1, "--no-audio"},
+        {"--demo " + (folder / "silent.qdb") + " --capture " + (folder / "v.mp4") + " --to 0.1 --no-audio", 0, ""},
+        {"--demo " + (folder / "party.qdb") + " --capture " + (folder / "x.avi"), 2, ".mp4, .mkv or .webm"},
+        {"--demo " + (folder / "party.qdb") + " --capture " + (folder / "x.gif"), 2, ".mp4, .mkv or .webm"},
+        {"--demo " + (folder / "party.qdb") + " --capture " + used + " --to 0.1", 1, "already holds 10 frames"},
+        {"--demo " + (folder / "party.qdb") + " --capture " + used + " --to 0.1 --overwrite", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        CaptureRun run = RunAster(c.arguments + " --size 32x32 --fps 30");
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors << run.output;
+        if (*c.says) {
+            EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
+        }
+    }
+    // --overwrite left the capture's 3 frames and what is not a frame.
+    EXPECT_EQ(Listing(used), (std::vector<std::string>{"000000.png", "000001.png", "000002.png", "notes.txt"}));
 }

@@ -83,3 +83,23 @@ TEST(EndToEnd, DemoPlaysFromStartToEndTimeAndExitsZero)
     EXPECT_NE(run.output.find("Load sound : sine.wav"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[ERR]"), std::string::npos) << run.output;
 }
+
+// With --strict the first error line ends play, with code 1 and a line on
+// standard error saying why, where the demo would otherwise play on.
+TEST(EndToEnd, StrictPlayEndsAtTheFirstError)
+{
+    const char* display = getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no X display (run the tests with scripts/test)";
+    TempFolder folder;
+    ArchiveEntries entries = DemoScenes::Files();
+    entries.push_back({"demo.lua", "Scene = {{name='quad', path='quad.MRZ'}}\n"
+                                   "Process = {{scene='quad', demotime={0, 60}}}\n"
+                                   "Render = {{src='quad', target={'screen'}, shader='bad', demotime={0, 60}}}\n"});
+    entries.push_back({"bad.fx", DemoScenes::Effect("", "gl_FragColor = no_such_value;")});
+    ASSERT_TRUE(WriteDemoArchive(folder / "bad.qdb", entries));
+    PlayerRun run = RunPlayer("SDL_AUDIODRIVER=dummy timeout 60 " ASTER_BINARY_DIR "/aster3 --strict --demo " +
+                              (folder / "bad.qdb") + " 2>&1 >/dev/null");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("aster3: --strict: stopping at the first error: "), std::string::npos) << run.output;
+}
