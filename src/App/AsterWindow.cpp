@@ -70,11 +70,15 @@ void AsterWindow::OnKeyDown(int key)
 {
     if (key == kKeyEscape)
         exit(0);
+    if (devSession && devSession->OnKeyDown(key))
+        return;
     launcher->OnKeyDown(key);
 }
 
 void AsterWindow::OnKeyUp(int key)
 {
+    if (devSession)
+        devSession->OnKeyUp(key);
     if (key == kKeyF) {
         fullscreenToggle = !fullscreenToggle;
         SetFullscreen(fullscreenToggle, !fullscreenToggle);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Demo/DemoStart.h"
+#include "App/DevSession.h"
 #include "App/Launcher.h"
 #include "Demo/Demo.h"
 #include "Gfx/RenderContext.h"
@@ -42,7 +43,11 @@ public:
     void SetStartSecond(double seconds) { startSecond = seconds; }
     // The resource budget of every demo started from now on (Demo).
     void SetResourceBudget(uint64_t bytes) { resourceBudget = bytes; }
+    // --dev: the demo folder is watched and the timeline keys work (set
+    // before PlayDemo).
+    void SetDevMode(bool on) { devMode = on; }
     Demo* GetDemo() { return demo.get(); }  // null until the demo starts
+    DevSession* GetDevSession() { return devSession.get(); }  // null without --dev
 
 private:
     // Called by the launcher's "Demo!!" once it has chosen the display mode,
@@ -59,6 +64,8 @@ private:
     DemoLocation demoLocation;                     // where StartDemo finds the archive
     double startSecond = 0;                        // where StartDemo starts the clock
     uint64_t resourceBudget = ResourceBudget::kDefaultBytes;
+    bool devMode = false;
+    std::unique_ptr<DevSession> devSession;        // --dev, once the demo started
     std::unique_ptr<SimpleGUI::GUIManager> gui;
     std::unique_ptr<Launcher> launcher;  // released before the manager it draws with
 };

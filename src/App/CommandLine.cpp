@@ -163,11 +163,13 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
             options.capture.overwrite = true;
         } else if (arg == "--strict") {
             options.strict = true;
+        } else if (arg == "--dev") {
+            options.dev = true;
         } else if (TakesValue(arg)) {
             if (values.count(arg))
                 return Failure(std::string(arg) + " given more than once");
             if (i + 1 >= argc)
-                return Failure(std::string(arg) + (arg == "--demo" ? " needs the path of a demo archive"
+                return Failure(std::string(arg) + (arg == "--demo" ? " needs the path of a demo archive or folder"
                                                                    : " needs a value (see aster3 --help)"));
             values[arg] = argv[++i];
         } else {
@@ -189,6 +191,8 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
         return Failure("--fullscreen needs --demo PATH (the launcher has its own choice)");
     if (options.fullscreen && capture)
         return Failure("--fullscreen and --capture exclude each other");
+    if (options.dev && (capture || !demoGiven))
+        return Failure("--dev needs --demo FOLDER and no --capture");
     const bool captureFlag = options.capture.lossless || options.capture.noAudio || options.capture.overwrite;
     if (!capture && (values.size() > size_t(demoGiven) + size_t(fromGiven) || captureFlag))
         return Failure("--fps, --size, --to, --shard, --lossless, --no-audio and --overwrite need --capture OUT");
@@ -204,6 +208,8 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
     std::string problem;
     if (!CheckDemoArchive(options.demoPath, problem))
         return Failure(problem);
+    if (options.dev && !std::filesystem::is_directory(options.demoPath))
+        return Failure("--dev needs a demo folder, not the archive " + options.demoPath);
     if (capture) {
         values.erase("--demo");
         std::string error = ReadCaptureOptions(values, options.capture);
@@ -218,6 +224,7 @@ std::string CommandLineHelp()
 {
     return "Usage: aster3 [--demo PATH [--fullscreen] [--strict]] [--from S]\n"
            "              [--resource-budget MIB]\n"
+           "       aster3 --demo FOLDER --dev [--fullscreen] [--from S] [--resource-budget MIB]\n"
            "       aster3 --demo PATH --capture OUT [--fps N] [--size WxH] [--from S] [--to S]\n"
            "                                        [--shard K/N] [--lossless] [--no-audio]\n"
            "                                        [--overwrite] [--strict]\n"
@@ -227,7 +234,10 @@ std::string CommandLineHelp()
            "demo.qdb from the program's folder.\n"
            "\n"
            "  --demo PATH    play the demo archive PATH at once in a 1280x720 window;\n"
-           "                 the music file it names is looked up beside PATH\n"
+           "                 the music file it names is looked up beside PATH.\n"
+           "                 PATH may be a demo folder (holding demo.lua): its files\n"
+           "                 play as the archive qdbpack makes of them, the music is\n"
+           "                 looked up in the folder, then beside it\n"
            "  --fullscreen   with --demo: play in full screen\n"
            "  --capture OUT  with --demo: render the demo off screen (no display and no\n"
            "                 sound card needed) at fixed time steps, frame by frame.\n"
@@ -261,6 +271,14 @@ std::string CommandLineHelp()
            "                 GPU memory (render buffers, textures) and decoded image\n"
            "                 pixels the demo may take, in MiB (default 2048); what\n"
            "                 would pass it is skipped with one log line\n"
+           "  --dev          with --demo FOLDER: live development. Each file saved in\n"
+           "                 the folder is applied at the next frame, the time and the\n"
+           "                 music going on; what fails to load keeps its last good\n"
+           "                 version. Keys: Space pauses and resumes, Left/Right step\n"
+           "                 1 s (with Shift 10 s), Home goes to the start, [ and ] set\n"
+           "                 a loop span's start and end at the current time, Backspace\n"
+           "                 clears it, R reloads everything, Tab hides or shows the\n"
+           "                 overlay\n"
            "  -h, --help     show this text and exit\n"
            "  --version      show the version and exit\n"
            "\n"

@@ -20,6 +20,7 @@ struct CommandLineOptions {
     std::string demoPath;     // PlayDemo, Capture: a demo archive that passed CheckDemoArchive
     bool fullscreen = false;  // PlayDemo: start in full screen
     bool strict = false;      // PlayDemo, Capture: the first error line ends the run (StrictMode.h)
+    bool dev = false;         // PlayDemo: live development mode (demoPath is a folder)
     double from = 0;          // Launcher, PlayDemo: the demo second to start at
     CaptureOptions capture;   // Capture
     std::string joinOut;      // Join: the video to make

@@ -39,6 +39,8 @@ void AsterWindow::StartDemo()
         std::fprintf(stderr, "aster3: %s: nothing to play\n", error.c_str());
         std::exit(kNoDemoToPlay);
     }
+    if (devMode)
+        devSession = std::make_unique<DevSession>(*demo, location.folder);
     demo->Seek(startSecond);  // the music decodes from there during the warm-up
     demo->Resize(width, height);
     demo->WarmUp();
@@ -46,12 +48,15 @@ void AsterWindow::StartDemo()
 }
 
 // Both calls of a frame see the clock's reading rounded to single precision.
+// In --dev the demo does not end at its end time: it is left with the keys.
 void AsterWindow::DrawDemoStage()
 {
     if (!demo)
         return;
+    if (devSession)
+        devSession->BeforeFrame();
     double t = demo->GetTime();
-    if (demo->endTime != 0 && t >= demo->endTime)
+    if (demo->endTime != 0 && t >= demo->endTime && !devSession)
         exit(0);
     double frameTime = float(t);
     demo->Update(frameTime);

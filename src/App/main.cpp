@@ -42,6 +42,7 @@ int main(int argc, char** argv)
     AsterWindow window;
     window.SetStartSecond(options.from);
     window.SetResourceBudget(options.resourceBudget);
+    window.SetDevMode(options.dev);
     if (options.action == CommandLineOptions::Action::PlayDemo)
         window.PlayDemo(DemoLocationOf(options.demoPath), options.fullscreen);
     RunMessageLoop();

@@ -3,6 +3,7 @@
 #include "Demo/Music.h"
 #include "Gfx/Effect.h"
 #include "Gfx/RenderBuffer.h"
+#include "Gfx/Texture.h"
 #include "Render/Scene.h"
 #include "Render/TextureCache.h"
 
@@ -28,6 +29,8 @@ void Demo::Reset()
     renderEntries.clear();
     effects.clear();
     scenes.clear();  // their renderers borrow the textures
+    scenesOnRetiredTextures.clear();
+    retiredTextures.clear();
     textures->Clear();
     buffers.clear();
     budget.ReleaseAll();

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class Music;
 class RenderBuffer;
 class RenderContext;
 class ScriptHost;
+class Texture;
 class TextureCache;
 
 namespace Aster {
@@ -52,6 +54,10 @@ public:
     void LeaveMusicToCaller() { musicLeftToCaller = true; }
     const std::string& MusicPath() const { return musicPath; }  // empty without music
     const std::string& MusicName() const { return musicName; }  // as demo.lua names it; empty: none
+    // Called before LoadScript: a folder (relative to the working directory,
+    // ending in "/") where the music is looked up when the working
+    // directory does not hold it.
+    void SetMusicFallback(const std::string& folder) { musicFallback = folder; }
     // From now on the active scenes see value as "fft", as they see the
     // music's spectrum in live play.
     void SetSpectrum(const Vector4& value);
@@ -63,6 +69,23 @@ public:
     // Moves the clock to demo second `seconds`, and the music with it:
     // before StartClock, where the demo starts; afterwards, a jump.
     void Seek(double seconds);
+    // Live development: stops the clock and the music where they are, or
+    // lets them go on.
+    void SetPaused(bool pause);
+    bool IsPaused() const { return paused; }
+
+    // Live development: the process-wide archive now holds new versions of
+    // the files named in changed (archive names). demo.lua rebuilds the
+    // description, keeping the buffers, scenes and effects whose files did
+    // not change; an effect file rebuilds its effect; any other file reloads
+    // the scenes whose folder holds it. Time and music go on untouched. What
+    // fails to load (a script error, an effect that does not build, a scene
+    // that does not read) keeps the last good version; its error is then
+    // ReloadError() (empty after a reload without one).
+    void Reload(const std::set<std::string>& changed);
+    // Rebuilds everything from the archive, keeping nothing but the clock.
+    void ReloadAll();
+    const std::string& ReloadError() const { return reloadError; }
 
     void Resize(int w, int h);
     // Draws every render entry once at its start time (into one pixel), then
@@ -92,6 +115,21 @@ public:
     const std::vector<std::unique_ptr<RenderEntry>>& RenderEntries() const { return renderEntries; }
 
 private:
+    // The script sees this screen whatever the window's size; the window
+    // size is applied after loading.
+    static constexpr int kScriptScreenWidth = 1920;
+    static constexpr int kScriptScreenHeight = 1080;
+
+    void LoadDescription(ScriptHost& host);
+    // changed null: take over nothing.
+    bool RebuildDescription(const std::set<std::string>* changed);
+    void ReloadEffect(const std::string& name);
+    void ReloadScene(const std::string& name);
+    void ReleaseBuffers(std::map<std::string, std::unique_ptr<RenderBuffer>>& dropped);
+    void RetireTextures(std::vector<std::unique_ptr<Texture>> dropped);
+    void FreeRetiredTextures();
+    bool SceneUses(const Aster::Scene& scene, const std::set<std::string>& sceneFiles) const;
+    std::set<std::string> SceneFilesOf(const std::set<std::string>& changed) const;
     void LoadBuffers(ScriptHost& host);
     void LoadScenes(ScriptHost& host);
     void LoadProcesses(ScriptHost& host);
@@ -116,9 +154,11 @@ private:
     std::unique_ptr<Music> music;
     std::string musicPath;
     std::string musicName;
+    std::string musicFallback;
     bool musicLeftToCaller = false;
     bool spectrumFromCaller = false;  // SetSpectrum was called
     bool started = false;
+    bool paused = false;
     int width = 1920;
     int height = 1080;
     double startTime = 0;
@@ -132,4 +172,22 @@ private:
     std::vector<std::unique_ptr<RenderEntry>> renderEntries;
     std::string baseDir;
     std::map<std::string, std::unique_ptr<Effect>> effects;
+    std::map<std::string, std::string> bufferFormats;  // name -> what the script declared
+
+    // While a rebuild runs: the previous objects it may take over, and the
+    // files that changed.
+    struct Kept {
+        std::map<std::string, std::unique_ptr<RenderBuffer>> buffers;
+        std::map<std::string, std::string> bufferFormats;
+        std::map<std::string, std::unique_ptr<Aster::Scene>> scenes;
+        std::map<std::string, std::unique_ptr<Effect>> effects;
+        std::set<std::string> changed;
+        std::set<std::string> sceneFiles;  // SceneFilesOf(changed)
+    };
+    std::unique_ptr<Kept> kept;
+    // Textures a saved picture replaced, and the scenes that failed to
+    // reload and may still borrow them (see FreeRetiredTextures).
+    std::vector<std::unique_ptr<Texture>> retiredTextures;
+    std::set<const Aster::Scene*> scenesOnRetiredTextures;
+    std::string reloadError;
 };

@@ -9,6 +9,7 @@
 #include "Platform/TickCount.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -30,8 +31,13 @@ void Demo::OpenMusic(ScriptHost& host)
     if (name.empty())
         return;
     musicName = name;
-    // The music is a loose file beside the archive, in the working directory.
+    // The music is a loose file beside the archive, in the working directory;
+    // a demo folder's music may lie beside the folder instead (musicFallback).
     if (FindMusicFile(baseDir + name, musicPath)) {
+        std::error_code error;
+        if (!musicFallback.empty() && !std::filesystem::exists(musicPath, error) &&
+            std::filesystem::exists(musicFallback + musicPath, error))
+            musicPath = musicFallback + musicPath;
         if (musicLeftToCaller)
             return;
         music = LoadMusic(musicPath);
@@ -55,9 +61,22 @@ double Demo::GetTime()
 {
     if (music)
         return music->GetTime();
-    if (started)
+    if (started && !paused)
         currentTime = TickSeconds() - startTime;
     return currentTime;
+}
+
+void Demo::SetPaused(bool pause)
+{
+    if (pause == paused || !started)
+        return;
+    GetTime();
+    paused = pause;
+    startTime = TickSeconds() - currentTime;
+    if (music && pause)
+        music->Pause();
+    else if (music)
+        music->Play();
 }
 
 void Demo::Seek(double seconds)

@@ -20,11 +20,6 @@ std::string Shown(const std::string& name)
     return Aster::Printable(name);
 }
 
-// The script sees this screen whatever the window's size; the window size is
-// applied after loading.
-constexpr int kScriptScreenWidth = 1920;
-constexpr int kScriptScreenHeight = 1080;
-
 std::string FolderPrefix(const std::string& scriptName)
 {
     size_t slash = scriptName.rfind('\\');
@@ -74,6 +69,15 @@ bool InArchive(const std::string& name)
     return archive && archive->Find(name);
 }
 
+// The object of that name, moved out of a rebuild's kept objects; null
+// when there is none.
+template <class Object>
+std::unique_ptr<Object> Take(std::map<std::string, std::unique_ptr<Object>>& from, const std::string& name)
+{
+    auto found = from.find(name);
+    return found == from.end() ? nullptr : std::move(found->second);
+}
+
 bool HasParam(const std::vector<NamedParam>& params, const char* name)
 {
     for (const NamedParam& param : params)
@@ -114,11 +118,7 @@ bool Demo::LoadScript(const std::string& scriptName)
         // A script error is printed by the host; the globals set before it
         // still count.
         host->RunChunk(reinterpret_cast<const char*>(script.data), scriptName);
-        LoadBuffers(*host);
-        LoadScenes(*host);
-        LoadProcesses(*host);
-        LoadRenderEntries(*host);
-        LoadEffects();
+        LoadDescription(*host);
         // Past a limit every read gives the limit's message, not a value.
         if (host->LimitTripped())
             LogError("%s: a script limit was reached, so its tables are read no further", Shown(scriptName).c_str());
@@ -127,6 +127,15 @@ bool Demo::LoadScript(const std::string& scriptName)
     }
     Update(0);
     return true;
+}
+
+void Demo::LoadDescription(ScriptHost& host)
+{
+    LoadBuffers(host);
+    LoadScenes(host);
+    LoadProcesses(host);
+    LoadRenderEntries(host);
+    LoadEffects();
 }
 
 // Larger targets than any driver offers would only fail inside GL, or take
@@ -151,14 +160,23 @@ void Demo::LoadBuffers(ScriptHost& host)
                      h, kMaxBufferSide);
             continue;
         }
+        // A buffer taken over from before the rebuild keeps its reservation;
+        // one dropped or replaced gives it back.
+        const std::string format = color + " " + depth + " " + std::to_string(w) + "x" + std::to_string(h);
+        std::unique_ptr<RenderBuffer> old = kept ? Take(kept->buffers, name) : nullptr;
+        if (old && kept->bufferFormats[name] != format) {
+            budget.Release(old->Bytes());
+            old.reset();
+        }
         const uint64_t bytes = RenderBufferBytes(color, depth, w, h);
-        if (!budget.Reserve(bytes)) {
+        if (!old && !budget.Reserve(bytes)) {
             LogError("Buffer %s skipped: %dx%d %s", Shown(name).c_str(), w, h, budget.Refusal(bytes).c_str());
             continue;
         }
         if (const RenderBuffer* replaced = FindBuffer(name))
             budget.Release(replaced->Bytes());
-        buffers[name] = std::make_unique<RenderBuffer>(renderContext, name, color, depth, w, h);
+        buffers[name] = old ? std::move(old) : std::make_unique<RenderBuffer>(renderContext, name, color, depth, w, h);
+        bufferFormats[name] = format;
     }
 }
 
@@ -175,7 +193,11 @@ void Demo::LoadScenes(ScriptHost& host)
         if (!InArchive(baseDir + path))
             LogWarning("Scene[%d] '%s': the archive holds no file '%s'%s", i, Shown(name).c_str(),
                        Shown(baseDir + path).c_str(), DidYouMean(baseDir + path, ArchiveNames()).c_str());
-        scenes[name] = std::make_unique<Aster::Scene>(renderContext, *textures, name, baseDir + path);
+        std::unique_ptr<Aster::Scene> old = kept ? Take(kept->scenes, name) : nullptr;
+        if (old && old->Data().path == baseDir + path && !SceneUses(*old, kept->sceneFiles))
+            scenes[name] = std::move(old);
+        else
+            scenes[name] = std::make_unique<Aster::Scene>(renderContext, *textures, name, baseDir + path);
     }
 }
 
@@ -259,6 +281,11 @@ void Demo::LoadEffects()
         // A missing file leaves the name unmapped, so the next entry that
         // names it tries (and reports) again.
         const std::string fileName = baseDir + entry->shader + ".fx";
+        std::unique_ptr<Effect> old = kept ? Take(kept->effects, entry->shader) : nullptr;
+        if (old && !kept->changed.count(fileName)) {
+            effects[entry->shader] = std::move(old);
+            continue;
+        }
         ResourceFile file(fileName);
         if (!file.ok) {
             LogWarning("effect '%s': the archive holds no file '%s'%s; the entries naming it draw with their "

@@ -2,6 +2,7 @@
 
 #include "Demo/Demo.h"
 #include "Resource/DemoArchive.h"
+#include "Resource/DemoFolder.h"
 
 #include <filesystem>
 
@@ -17,12 +18,24 @@ DemoLocation DemoLocationOf(const std::string& path)
     std::filesystem::path full = std::filesystem::absolute(path, error);
     if (error)
         full = path;
+    if (std::filesystem::is_directory(full, error)) {
+        std::string folder = full.lexically_normal().string();
+        if (folder.empty() || folder.back() != '/')
+            folder += '/';
+        return {folder, ""};
+    }
     return {full.parent_path().string() + "/", full.filename().string()};
 }
 
 bool CheckDemoArchive(const std::string& path, std::string& problem)
 {
     std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        if (std::filesystem::is_regular_file(std::filesystem::path(path) / kScriptName, error))
+            return true;
+        problem = "the demo folder " + path + " holds no " + kScriptName;
+        return false;
+    }
     if (!std::filesystem::is_regular_file(path, error)) {
         problem = "cannot read the demo archive " + path + ": no such file";
         return false;
@@ -44,12 +57,20 @@ bool LoadDemo(Demo& demo, const DemoLocation& location, std::string& error)
 {
     std::error_code ignored;
     std::filesystem::current_path(location.folder, ignored);
-    const std::string archivePath = location.folder + location.archive;
-    const bool opened = OpenDemoArchive(location.archive);
-    if (!opened)
-        error = "cannot read the demo archive " + archivePath;
+    bool opened = false;
+    std::string source;
+    if (location.IsDemoFolder()) {
+        source = "the demo folder " + location.folder;
+        opened = OpenDemoFolder(location.folder, error);
+        demo.SetMusicFallback("../");  // a folder's music may lie beside it, as beside its archive
+    } else {
+        source = "the demo archive " + location.folder + location.archive;
+        opened = OpenDemoArchive(location.archive);
+        if (!opened)
+            error = "cannot read " + source;
+    }
     const bool loaded = demo.LoadScript(kScriptName);
     if (opened && !loaded)
-        error = "the demo archive " + archivePath + " holds no " + kScriptName;
+        error = source + " holds no " + kScriptName;
     return opened && loaded;
 }

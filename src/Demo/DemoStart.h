@@ -1,7 +1,9 @@
 // The demo start shared by live play, capture and the soak tool: where a
 // demo is found, and its load. The launcher plays demo.qdb from the
 // executable's folder; --demo names any archive, and its folder takes the
-// executable's place (the music file is read from there).
+// executable's place (the music file is read from there). --demo may also
+// name a demo folder: its loose files play as the archive qdbpack would make
+// of them, and the music is looked up in the folder, then beside it.
 #pragma once
 
 #include <string>
@@ -10,21 +12,23 @@ class Demo;
 
 struct DemoLocation {
     std::string folder;                // empty: the executable's folder
-    std::string archive = "demo.qdb";  // relative to folder
+    std::string archive = "demo.qdb";  // relative to folder; empty: folder is a demo folder
+
+    bool IsDemoFolder() const { return archive.empty(); }
 };
 
-// The location of the archive file at path (absolute or relative to the
-// current directory).
+// The location of the archive file or demo folder at path (absolute or
+// relative to the current directory).
 DemoLocation DemoLocationOf(const std::string& path);
 
 // Whether path is a demo archive the player can start: a readable file,
-// not damaged, holding demo.lua. False with one line for the user in
+// not damaged, holding demo.lua; or a folder holding demo.lua. False with one line for the user in
 // problem. Reads the file without touching the process-wide archive.
 bool CheckDemoArchive(const std::string& path, std::string& problem);
 
 // Makes location.folder the working directory (a folder that cannot be
 // entered is ignored: the archive and the music are then looked up where we
-// are), opens the archive and runs its demo.lua into demo. False, with error
+// are), opens the archive (or reads the demo folder) and runs its demo.lua into demo. False, with error
 // set to one line for the user, when the archive cannot be opened or holds
 // no demo.lua; the demo then holds whatever could be loaded.
 bool LoadDemo(Demo& demo, const DemoLocation& location, std::string& error);

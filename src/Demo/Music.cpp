@@ -61,6 +61,18 @@ void Music::Play()
     device->Resume();
 }
 
+void Music::Pause()
+{
+    if (!device || !playing || !stream)
+        return;
+    const int64_t frame = MusicFrameAt(GetTime());
+    device->WithPullStopped([&] {
+        playing = false;
+        stream->Seek(frame);  // what the device had queued is dropped, not heard later
+        clock->Reset(frame);
+    });
+}
+
 void Music::Seek(double seconds)
 {
     if (!stream)

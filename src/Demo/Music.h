@@ -28,6 +28,8 @@ public:
     bool Open(const std::string& path);
     // Starts playback; later calls do nothing.
     void Play();
+    // Stops the sound and the clock where they are; Play goes on from there.
+    void Pause();
     bool IsPlaying() const { return playing; }
     // Moves the play position to `seconds` (0 when negative), before or
     // during playback: GetTime reads it at once, and the sound goes on from

@@ -96,3 +96,30 @@ void TextureCache::Clear()
 {
     textures.clear();
 }
+
+void TextureCache::ForgetEntry(std::map<std::string, std::unique_ptr<Texture>>::iterator entry,
+                               std::vector<std::unique_ptr<Texture>>& forgotten)
+{
+    if (entry->second) {
+        budget.Release(PixelBytes(entry->second->Width(), entry->second->Height()));
+        forgotten.push_back(std::move(entry->second));
+    }
+    textures.erase(entry);
+}
+
+std::vector<std::unique_ptr<Texture>> TextureCache::Forget(const std::set<std::string>& paths)
+{
+    std::vector<std::unique_ptr<Texture>> forgotten;
+    for (const std::string& path : paths)
+        if (auto found = textures.find(path); found != textures.end())
+            ForgetEntry(found, forgotten);
+    return forgotten;
+}
+
+std::vector<std::unique_ptr<Texture>> TextureCache::ForgetAll()
+{
+    std::vector<std::unique_ptr<Texture>> forgotten;
+    while (!textures.empty())
+        ForgetEntry(textures.begin(), forgotten);
+    return forgotten;
+}

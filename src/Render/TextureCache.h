@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 class RenderContext;
 class ResourceBudget;
@@ -37,8 +39,17 @@ public:
     size_t Count() const;  // textures made
     void Clear();          // drops every texture (their budget is the owner's to reset)
 
+    // Live development: the textures of these files (of every file for
+    // ForgetAll) are dropped from the cache, their budget share given back,
+    // so the next Load reads the saved file again. They are handed to the
+    // caller, who keeps them while the scenes made before still borrow them.
+    std::vector<std::unique_ptr<Texture>> Forget(const std::set<std::string>& paths);
+    std::vector<std::unique_ptr<Texture>> ForgetAll();
+
 private:
     bool AllowSize(const std::string& path, int32_t width, int32_t height);
+    void ForgetEntry(std::map<std::string, std::unique_ptr<Texture>>::iterator entry,
+                     std::vector<std::unique_ptr<Texture>>& forgotten);
 
     RenderContext& context;
     ResourceBudget& budget;

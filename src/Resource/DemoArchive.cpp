@@ -142,6 +142,12 @@ bool OpenDemoArchive(const std::string& path)
     return currentArchive->Load(path);
 }
 
+bool OpenDemoArchiveBytes(std::vector<uint8_t> bytes, const std::string& name)
+{
+    currentArchive = std::make_unique<DemoArchive>();
+    return currentArchive->LoadBytes(std::move(bytes), name);
+}
+
 DemoArchive* CurrentDemoArchive()
 {
     return currentArchive.get();

@@ -54,6 +54,10 @@ private:
 // working directory) as the process-wide archive. True when it was read.
 bool OpenDemoArchive(const std::string& path = "demo.qdb");
 
+// The same with the archive's bytes in memory; name only names it in the
+// error line.
+bool OpenDemoArchiveBytes(std::vector<uint8_t> bytes, const std::string& name);
+
 // The process-wide archive; null before the first OpenDemoArchive.
 DemoArchive* CurrentDemoArchive();
 

@@ -36,6 +36,17 @@ protected:
         ASSERT_TRUE(WriteToneFile(folder / "tone.wav", 2.5));
     }
 
+    // The archive's entries as the loose files of a demo folder.
+    void WriteDemoFolder(const std::string& dir, const ArchiveEntries& entries)
+    {
+        for (const auto& [name, bytes] : entries) {
+            std::string path = name;
+            std::replace(path.begin(), path.end(), '\\', '/');
+            std::filesystem::create_directories(std::filesystem::path(dir + "/" + path).parent_path());
+            std::ofstream(dir + "/" + path, std::ios::binary) << bytes;
+        }
+    }
+
     // aster3 --demo party.qdb --capture OUT with the other arguments.
     CaptureRun Capture(const std::string& out, const std::string& arguments, const std::string& environment = "")
     {
@@ -188,6 +199,35 @@ TEST_F(CaptureTest, FailuresGiveOneLineAndLeaveNoVideo)
         EXPECT_NE(run.errors.find(c.mentions), std::string::npos) << run.errors;
         EXPECT_EQ(Listing(folder / ""), (std::vector<std::string>{"bin", "party.qdb", "tone.wav"}));
     }
+}
+
+// The folder's scene lies in a subfolder and its music beside the folder,
+// so the names joined with "\" and the music's second place both count.
+TEST_F(CaptureTest, AFolderPlaysAsTheArchivePackedFromIt)
+{
+    ArchiveEntries entries = DemoScenes::Files();
+    for (auto& entry : entries)
+        entry.first = "scenes\\" + entry.first;
+    std::string script = DemoScript("2");
+    script.replace(script.find("quad.MRZ"), 8, "scenes\\\\quad.MRZ");
+    entries.push_back({"demo.lua", script});
+    entries.push_back({"show.fx", DemoScenes::Effect("uniform vec4 time; uniform vec4 fft;",
+                                                     "gl_FragColor = vec4(time.x / 2.0, fft.x, st.y, 1.0);")});
+    WriteDemoFolder(folder / "party", entries);
+    std::sort(entries.begin(), entries.end());
+    ASSERT_TRUE(WriteDemoArchive(folder / "party.qdb", entries));
+
+    const std::string span = " --fps 5 --size 32x24 --to 2";
+    CaptureRun packed = Capture(folder / "packed", span);
+    CaptureRun loose = RunAster("--demo " + (folder / "party") + " --capture " + (folder / "loose") + span);
+    ASSERT_EQ(packed.exitCode, 0) << packed.errors;
+    ASSERT_EQ(loose.exitCode, 0) << loose.errors << loose.output;
+    EXPECT_NE(loose.output.find("Load sound : ../tone.wav"), std::string::npos) << loose.output;
+    std::vector<std::string> names = Listing(folder / "packed");
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(Listing(folder / "loose"), names);
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadWholeFile(folder / ("loose/" + name)), ReadWholeFile(folder / ("packed/" + name))) << name;
 }
 
 TEST_F(CaptureTest, DemoWithoutEndTimeNeedsTo)

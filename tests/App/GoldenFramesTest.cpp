@@ -110,3 +110,24 @@ INSTANTIATE_TEST_SUITE_P(SampleDemo, GoldenFrames, ::testing::ValuesIn(ReadGolde
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// build/demo-pack is the folder qdbpack packed into build/demo.qdb: played
+// as it is, it gives the archive's frames byte for byte (one frame of each
+// part of the demo, whose scenes lie in subfolders).
+TEST(SampleDemoFolder, PlaysAsItsArchive)
+{
+    const std::string archive = ASTER_BINARY_DIR "/demo.qdb", folder = ASTER_BINARY_DIR "/demo-pack";
+    if (!std::filesystem::exists(archive) || !std::filesystem::exists(folder))
+        GTEST_SKIP() << "no sample demo: it is built once scripts/fetch-assets has run";
+    TempFolder out;
+    for (double seconds : {9.6, 32.3, 46.5}) {
+        SCOPED_TRACE(seconds);
+        char span[96];
+        std::snprintf(span, sizeof span, " --size 240x136 --from %g --to %g --overwrite", seconds, seconds + 0.01);
+        ASSERT_EQ(RunAster("--demo " + archive + " --capture " + (out / "a") + span).exitCode, 0);
+        CaptureRun run = RunAster("--demo " + folder + " --capture " + (out / "b") + span);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_NE(run.output.find("ovr.it"), std::string::npos) << run.output;
+        EXPECT_EQ(ReadWholeFile(out / "a/000000.png"), ReadWholeFile(out / "b/000000.png"));
+    }
+}

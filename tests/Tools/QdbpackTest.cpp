@@ -165,6 +165,28 @@ TEST_F(QdbpackTest, PackingIntoItsOwnFolderSkipsTheArchive)
     EXPECT_EQ(archive.Entries()[0].name, "demo.lua");
 }
 
+// The player reads the music as a loose file beside the archive: it is not
+// packed but copied there; music the folder lacks is named for the user.
+TEST_F(QdbpackTest, MusicIsCopiedBesideTheArchiveInsteadOfPacked)
+{
+    WriteText(dir / "src/demo.lua", "soundfile = 'song.it'");
+    WriteText(dir / "src/song.it", "notes");
+    fs::create_directories(dir / "out");
+    ToolRun run = Qdbpack(Quoted(dir / "src") + " -o " + Quoted(dir / "out/demo.qdb"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("song.it"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadText(dir / "out/song.it"), "notes");
+    DemoArchive archive;
+    ASSERT_TRUE(archive.Load((dir / "out/demo.qdb").string()));
+    ASSERT_EQ(archive.Entries().size(), 1u);
+    EXPECT_EQ(archive.Entries()[0].name, "demo.lua");
+
+    fs::remove(dir / "src/song.it");
+    run = Qdbpack(Quoted(dir / "src") + " -o " + Quoted(dir / "out/demo.qdb"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("put it at " + (dir / "out/song.it").string()), std::string::npos) << run.output;
+}
+
 TEST_F(QdbpackTest, HelpAndMistakes)
 {
     ToolRun help = Qdbpack("--help");

@@ -6,7 +6,6 @@
 #include "Resource/DemoArchive.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -15,27 +14,6 @@
 namespace Qdbpack {
 
 namespace {
-
-// The path below the target folder for an archive name; false when the name
-// could lead outside it: "..", an absolute path, a drive letter, "/" (a
-// separator here, but not in archive names), or an empty part.
-bool ExtractPath(std::string_view name, fs::path& relative)
-{
-    bool driveLetter = name.size() >= 2 && isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
-    if (name.empty() || driveLetter || name.find('/') != std::string_view::npos)
-        return false;
-    relative.clear();
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = std::min(name.find('\\', start), name.size());
-        std::string_view part = name.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..")
-            return false;
-        relative /= std::string(part);
-        start = end + 1;
-    }
-    return true;
-}
 
 // What the archive writes: relative file path -> the entry written there (a
 // later entry of the same name wins), and the folders those files need.

@@ -1,13 +1,16 @@
 // qdbpack DIR -o FILE: every file below DIR becomes an entry named by its
-// path below DIR with "\" between folders, in byte-wise name order.
+// path below DIR with "\" between folders, in byte-wise name order, read by
+// the library's ReadDemoFolder, so the player plays DIR as it plays FILE.
 //
 // A symlink could carry a file from anywhere on the machine into an archive
-// meant for strangers, so each one is looked at and reported on standard
-// output: a link to a file inside DIR is packed under the link's name; a
-// link to a folder inside DIR is not followed (its files are packed where
-// they really are); a link whose target lies outside DIR, or that leads
-// nowhere, fails the whole pack, or with skipOutsideLinks is skipped with a
-// warning.
+// meant for strangers, so each one is reported on standard output (see
+// DemoFolder.h for what is done with it); a link whose target lies outside
+// DIR, or that leads nowhere, fails the whole pack, or with
+// skipOutsideLinks is skipped with a warning.
+//
+// The music demo.lua names is not packed: the player reads it beside the
+// archive, so it is copied there from DIR (or, when DIR lacks it, the user
+// is told where to put it).
 #pragma once
 
 #include <filesystem>

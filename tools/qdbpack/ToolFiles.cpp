@@ -2,6 +2,8 @@
 
 #include "Core/PrintableText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 
@@ -48,6 +50,24 @@ bool WriteFile(const fs::path& path, const uint8_t* data, size_t size)
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     out.close();
     return bool(out);
+}
+
+bool ExtractPath(std::string_view name, fs::path& relative)
+{
+    bool driveLetter = name.size() >= 2 && isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
+    if (name.empty() || driveLetter || name.find('/') != std::string_view::npos)
+        return false;
+    relative.clear();
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = std::min(name.find('\\', start), name.size());
+        std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        relative /= std::string(part);
+        start = end + 1;
+    }
+    return true;
 }
 
 }  // namespace Qdbpack

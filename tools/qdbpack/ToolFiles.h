@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace Qdbpack {
 
@@ -26,5 +27,10 @@ std::string Shown(const fs::path& path);
 // The whole file; false when it cannot be read or is 4 GiB or larger.
 bool ReadFile(const fs::path& path, std::string& bytes);
 bool WriteFile(const fs::path& path, const uint8_t* data, size_t size);
+
+// The path below a target folder for an archive name; false when the name
+// could lead outside it: "..", an absolute path, a drive letter, "/" (a
+// separator here, but not in archive names), or an empty part.
+bool ExtractPath(std::string_view name, fs::path& relative);
 
 }  // namespace Qdbpack

@@ -1,0 +1,102 @@
+#include "App/DevSession.h"
+
+#include "Demo/Demo.h"
+#include "Platform/Log.h"
+#include "Resource/DemoFolder.h"
+
+#include <algorithm>
+
+namespace {
+
+// Win32 virtual-key codes, as the window reports keys.
+constexpr int kKeyBackspace = 8;
+constexpr int kKeyTab = 9;
+constexpr int kKeyShift = 16;
+constexpr int kKeySpace = 32;
+constexpr int kKeyHome = 36;
+constexpr int kKeyLeft = 37;
+constexpr int kKeyRight = 39;
+constexpr int kKeyR = 'R';
+constexpr int kKeyOpenBracket = 219;
+constexpr int kKeyCloseBracket = 221;
+
+constexpr double kStep = 1;        // seconds per Left/Right
+constexpr double kShiftStep = 10;  // with Shift
+
+// Watcher paths use "/", archive names "\".
+std::string ArchiveName(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+}  // namespace
+
+DevSession::DevSession(Demo& demo, const std::string& folder) : demo(demo), folder(folder)
+{
+    watcher.Watch(folder);
+}
+
+bool DevSession::ReadFolder()
+{
+    std::string problem;
+    if (OpenDemoFolder(folder, problem))
+        return true;
+    LogError("%s: the last good demo stays", problem.c_str());
+    return false;
+}
+
+// Every event of one frame, an editor's temporary file and rename included,
+// gives one reload.
+void DevSession::BeforeFrame()
+{
+    std::set<std::string> changes = watcher.TakeChanges();
+    if (!changes.empty() && ReadFolder()) {
+        std::set<std::string> names;
+        for (const std::string& path : changes)
+            names.insert(ArchiveName(path));
+        demo.Reload(names);
+    }
+    if (HasLoop()) {
+        const double t = demo.GetTime();
+        if (t >= loopEnd || t < loopStart)
+            demo.Seek(loopStart);
+    }
+}
+
+void DevSession::ReloadAll()
+{
+    if (ReadFolder())
+        demo.ReloadAll();
+}
+
+void DevSession::SeekTo(double seconds)
+{
+    double end = demo.endTime > 0 ? demo.endTime : seconds;
+    demo.Seek(std::clamp(seconds, 0.0, end));
+}
+
+bool DevSession::OnKeyDown(int key)
+{
+    const double step = shift ? kShiftStep : kStep;
+    switch (key) {
+    case kKeyShift: shift = true; break;
+    case kKeySpace: demo.SetPaused(!demo.IsPaused()); break;
+    case kKeyLeft: SeekTo(demo.GetTime() - step); break;
+    case kKeyRight: SeekTo(demo.GetTime() + step); break;
+    case kKeyHome: SeekTo(0); break;
+    case kKeyOpenBracket: loopStart = demo.GetTime(); break;
+    case kKeyCloseBracket: loopEnd = demo.GetTime(); break;
+    case kKeyBackspace: loopStart = loopEnd = 0; break;
+    case kKeyR: ReloadAll(); break;
+    case kKeyTab: overlayShown = !overlayShown; break;
+    default: return false;
+    }
+    return true;
+}
+
+void DevSession::OnKeyUp(int key)
+{
+    if (key == kKeyShift)
+        shift = false;
+}

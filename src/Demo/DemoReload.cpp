@@ -1,0 +1,163 @@
+// Live development: applying saved files to the running demo. The archive
+// already holds the new files; each object is rebuilt only when its files
+// changed, and replaced only once its new version loaded, so a failed save
+// leaves the last good picture on screen.
+#include "Demo/Demo.h"
+
+#include "Gfx/Effect.h"
+#include "Gfx/RenderBuffer.h"
+#include "Gfx/Texture.h"
+#include "Platform/Log.h"
+#include "Render/Scene.h"
+#include "Render/TextureCache.h"
+#include "Resource/DemoArchive.h"
+#include "Resource/ScriptHost.h"
+
+#include <algorithm>
+
+void Demo::Reload(const std::set<std::string>& changed)
+{
+    reloadError.clear();
+    if (changed.count(baseDir + "demo.lua")) {
+        RebuildDescription(&changed);
+        return;
+    }
+    std::set<std::string> effectNames;
+    for (const auto& entry : renderEntries)
+        if (changed.count(baseDir + entry->shader + ".fx"))
+            effectNames.insert(entry->shader);
+    for (const std::string& name : effectNames)
+        ReloadEffect(name);
+    const std::set<std::string> sceneFiles = SceneFilesOf(changed);
+    RetireTextures(textures->Forget(sceneFiles));
+    for (const auto& [name, scene] : scenes)
+        if (SceneUses(*scene, sceneFiles))
+            ReloadScene(name);
+    FreeRetiredTextures();
+}
+
+void Demo::ReloadAll()
+{
+    reloadError.clear();
+    RebuildDescription(nullptr);
+}
+
+// The script runs first: one that fails leaves the description as it was.
+bool Demo::RebuildDescription(const std::set<std::string>* changed)
+{
+    ResourceFile script(baseDir + "demo.lua");
+    ScriptHost::StartDemoLoad();
+    std::unique_ptr<ScriptHost> host = ScriptHost::Create();
+    if (host)
+        host->SetScreenSize(kScriptScreenWidth, kScriptScreenHeight);
+    if (!script.ok || !host || !host->RunChunk(reinterpret_cast<const char*>(script.data), baseDir + "demo.lua")) {
+        reloadError = baseDir + "demo.lua does not run: the last good description stays";
+        LogError("%s", reloadError.c_str());
+        return false;
+    }
+    const std::set<std::string> sceneFiles = changed ? SceneFilesOf(*changed) : std::set<std::string>();
+    processes.clear();
+    renderEntries.clear();
+    RetireTextures(changed ? textures->Forget(sceneFiles) : textures->ForgetAll());
+    if (changed) {
+        kept = std::make_unique<Kept>(Kept{std::move(buffers), std::move(bufferFormats), std::move(scenes),
+                                           std::move(effects), *changed, sceneFiles});
+    }
+    effects.clear();
+    scenes.clear();
+    ReleaseBuffers(buffers);
+    bufferFormats.clear();
+    endTime = 0;
+    LoadDescription(*host);
+    if (kept)  // what the new description does not take over goes
+        ReleaseBuffers(kept->buffers);
+    kept.reset();
+    FreeRetiredTextures();
+    return true;
+}
+
+void Demo::ReleaseBuffers(std::map<std::string, std::unique_ptr<RenderBuffer>>& dropped)
+{
+    for (const auto& [name, buffer] : dropped)
+        if (buffer)
+            budget.Release(buffer->Bytes());
+    dropped.clear();
+}
+
+// The textures dropped from the cache stay alive while a scene made before
+// (one whose reload failed) may still draw with them.
+void Demo::RetireTextures(std::vector<std::unique_ptr<Texture>> dropped)
+{
+    for (auto& texture : dropped)
+        retiredTextures.push_back(std::move(texture));
+}
+
+void Demo::FreeRetiredTextures()
+{
+    std::erase_if(scenesOnRetiredTextures, [&](const Aster::Scene* scene) {
+        return std::none_of(scenes.begin(), scenes.end(), [&](const auto& entry) { return entry.second.get() == scene; });
+    });
+    if (scenesOnRetiredTextures.empty())
+        retiredTextures.clear();
+}
+
+void Demo::ReloadEffect(const std::string& name)
+{
+    const std::string fileName = baseDir + name + ".fx";
+    ResourceFile file(fileName);
+    auto effect = std::make_unique<Effect>(renderContext);
+    if (!file.ok || !effect->Load(reinterpret_cast<const char*>(file.data))) {
+        reloadError = "effect " + fileName + " does not build: the last good program stays";
+        LogError("%s", reloadError.c_str());
+        return;
+    }
+    effects[name] = std::move(effect);
+    for (const auto& entry : renderEntries)
+        if (entry->shader == name)
+            entry->effect = effects[name].get();
+}
+
+void Demo::ReloadScene(const std::string& name)
+{
+    std::unique_ptr<Aster::Scene>& current = scenes[name];
+    auto scene = std::make_unique<Aster::Scene>(renderContext, *textures, name, current->Data().path);
+    if (!scene->Data().root) {
+        reloadError = "scene " + current->Data().path + " does not load: the last good one stays";
+        LogError("%s", reloadError.c_str());
+        scenesOnRetiredTextures.insert(current.get());
+        return;
+    }
+    for (const auto& process : processes) {
+        if (process->scene != current.get())
+            continue;
+        process->scene = scene.get();
+        process->cameraNode = scene->Data().FindCamera(process->camera);
+    }
+    for (const auto& entry : renderEntries)
+        if (entry->scene == current.get())
+            entry->scene = scene.get();
+    current = std::move(scene);
+}
+
+// A scene reads its MRZ file, its animation and its materials' textures and
+// effects from its own folder (and below).
+bool Demo::SceneUses(const Aster::Scene& scene, const std::set<std::string>& sceneFiles) const
+{
+    const std::string folder = Aster::DirectoryOf(scene.Data().path);
+    for (const std::string& name : sceneFiles)
+        if (name.compare(0, folder.size(), folder) == 0)
+            return true;
+    return false;
+}
+
+// The changed files that may be a scene's: the description and the render
+// entries' effects lie in a scene's folder when it sits beside demo.lua, but
+// are never the scene's.
+std::set<std::string> Demo::SceneFilesOf(const std::set<std::string>& changed) const
+{
+    std::set<std::string> files = changed;
+    files.erase(baseDir + "demo.lua");
+    for (const auto& entry : renderEntries)
+        files.erase(baseDir + entry->shader + ".fx");
+    return files;
+}

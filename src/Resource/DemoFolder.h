@@ -1,0 +1,52 @@
+// A demo folder: the loose files a demo is made of, read as the archive
+// qdbpack makes of them. qdbpack packs with it and the player plays a folder
+// through it, so a folder and its archive hold the same entries.
+//
+// A symlink could carry a file from anywhere on the machine into an archive
+// meant for strangers, so each one is looked at and noted: a link to a file
+// inside the folder is read under the link's name; a link to a folder inside
+// is not followed (its files are read where they really are); a link whose
+// target lies outside the folder, or that leads nowhere, fails the read, or
+// with skipOutsideLinks is skipped with a warning. The notes speak of
+// packing, as the folder is read as the archive qdbpack packs of it.
+#pragma once
+
+#include "Resource/ArchiveWriter.h"
+
+#include <string>
+#include <vector>
+
+// One line for the user about a symlink met on the way.
+struct DemoFolderNote {
+    bool warning = false;  // a link skipped; otherwise what was done with it
+    std::string text;
+};
+
+struct DemoFolderContents {
+    ArchiveEntries entries;              // byte-wise order of the names
+    std::vector<DemoFolderNote> notes;   // one per symlink, in path order; kept when the read fails
+    std::string musicName;               // the soundfile demo.lua names; empty without one
+    bool musicFound = false;             // musicName is a file of the folder (left out of entries)
+};
+
+struct DemoFolderRules {
+    std::string skip;               // a file left out (an archive being written into the folder)
+    bool skipOutsideLinks = false;  // skip links leading outside instead of failing
+};
+
+// Reads every file below dir as an entry named by its path below dir with
+// "\" between folders, in byte-wise order of the names, symlinks as above.
+// The music demo.lua names is left out: it is played as a loose file. False,
+// with one line for the user in problem, when a file cannot be read, is no
+// regular file, its name holds a "\", or a symlink is refused. Control
+// characters in the names of notes and problems are escaped. May throw
+// std::filesystem::filesystem_error when the folder changes while it is
+// read.
+bool ReadDemoFolder(const std::string& dir, DemoFolderContents& contents, std::string& problem,
+                    const DemoFolderRules& rules = {});
+
+// Replaces the process-wide archive with the archive of dir's files (see
+// ReadDemoFolder), logging the notes. False, with one line for the user in
+// problem, when the folder cannot be read; the process-wide archive then
+// stays as it was.
+bool OpenDemoFolder(const std::string& dir, std::string& problem);
