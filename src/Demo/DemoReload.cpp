@@ -106,7 +106,7 @@ void Demo::ReloadEffect(const std::string& name)
     const std::string fileName = baseDir + name + ".fx";
     ResourceFile file(fileName);
     auto effect = std::make_unique<Effect>(renderContext);
-    if (!file.ok || !effect->Load(reinterpret_cast<const char*>(file.data))) {
+    if (!file.ok || !effect->Load(reinterpret_cast<const char*>(file.data), fileName)) {
         reloadError = "effect " + fileName + " does not build: the last good program stays";
         LogError("%s", reloadError.c_str());
         return;

@@ -71,7 +71,7 @@ std::string MusicNameOf(const ArchiveEntries& entries)
     std::unique_ptr<ScriptHost> host = ScriptHost::Create();
     if (!host)
         return {};
-    host->RunChunk(script->second.c_str());
+    host->RunChunk(script->second.c_str(), kScriptName);
     ScriptValue value = host->GetGlobal("soundfile");
     std::string name = value.kind == ScriptValue::Kind::String ? value.text : std::string();
     std::replace(name.begin(), name.end(), '/', '\\');

@@ -83,6 +83,11 @@ TEST_F(DemoReloadTest, EffectFileIsRebuiltAndABrokenOneKeepsTheLastGoodProgram)
     EXPECT_NE(demo->ReloadError().find("flat.fx"), std::string::npos);
     EXPECT_NE(log.find("[ERR]"), std::string::npos) << log;
     EXPECT_EQ(Frame(), (Rgb{0, 0, 255}));
+
+    // A script error in the effect names the file, as at the first load.
+    Save("flat.fx", "FragmentShader = [[");
+    EXPECT_NE(log.find("flat.fx:1:"), std::string::npos) << log;
+    EXPECT_EQ(Frame(), (Rgb{0, 0, 255}));
 }
 
 TEST_F(DemoReloadTest, DescriptionIsRebuiltKeepingWhatDidNotChange)
