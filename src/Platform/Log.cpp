@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -18,6 +19,8 @@ void Write(const char* prefix, const char* format, va_list args, LogErrorHook ho
 {
     char message[4096];  // longer messages are cut at 4095 characters
     vsnprintf(message, sizeof message, format, args);
+    for (size_t length = strlen(message); length > 0 && message[length - 1] == '\n'; --length)
+        message[length - 1] = '\0';
     fprintf(Output(), "%s %s\n\n", prefix, message);
     fflush(Output());  // complete even when the process ends with an immediate exit
     if (hook)
@@ -69,4 +72,17 @@ void PrintOut(const char* format, ...)
     vfprintf(Output(), format, args);
     va_end(args);
     fflush(Output());
+}
+
+void PrintOutError(const char* format, ...)
+{
+    char message[4096];  // as a log entry, cut at 4095 characters
+    va_list args;
+    va_start(args, format);
+    vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    fputs(message, Output());
+    fflush(Output());
+    if (errorHook)
+        errorHook(message);
 }

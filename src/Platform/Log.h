@@ -1,7 +1,9 @@
 // The log: one printf-style function per level, on standard output unless
 // SetLogOutput names another stream.
 // Every entry is "[ERR] ", "[WRN] " or "[INF] ", the message, a line feed and
-// one more line feed. Messages longer than 4095 characters are cut.
+// one more line feed. Line feeds that end a message (a driver's info log, a
+// script's error text) are dropped first, so that every entry ends with one
+// empty line, not more. Messages longer than 4095 characters are cut.
 // The debug level exists so call sites can keep their notes; it prints nothing.
 #pragma once
 
@@ -14,9 +16,13 @@ void LogWarning(const char* format, ...) ASTER_PRINTF(1, 2);
 void LogInfo(const char* format, ...) ASTER_PRINTF(1, 2);
 void LogDebug(const char* format, ...) ASTER_PRINTF(1, 2);
 
-// Direct messages that are not log entries (banner, script errors, shader
-// info logs) go through here so they are flushed like the log.
+// Direct messages that are not log entries (the banner, the framebuffer and
+// GUI shader messages) go through here so they are flushed like the log.
 void PrintOut(const char* format, ...) ASTER_PRINTF(1, 2);
+
+// A direct message that reports an error ("ERROR: ..." of a script): printed
+// as PrintOut prints it, and handed to the error hook as an error entry is.
+void PrintOutError(const char* format, ...) ASTER_PRINTF(1, 2);
 
 // Where log entries and PrintOut go from now on. A tool whose standard
 // output is its result (a listing) sends the log to standard error.

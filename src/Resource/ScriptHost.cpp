@@ -407,7 +407,7 @@ bool ScriptHost::RunChunk(const char* text, const std::string& fileName)
     const std::string chunkName = "=" + Aster::Printable(fileName);
     int status = Run(text, strlen(text), fileName.empty() ? text : chunkName.c_str());
     if (status != LUA_OK)
-        PrintOut("ERROR: %s\n", ErrorText(status).c_str());
+        PrintOutError("ERROR: %s\n", ErrorText(status).c_str());
     lua_settop(state, base);  // the chunk's results are not used
     return status == LUA_OK;
 }

@@ -74,6 +74,7 @@ public:
     void SetScreenSize(int width, int height);
 
     // Runs a NUL-terminated text chunk. On an error prints "ERROR: <message>"
+    // (an error as the log's error hook sees it, so --strict stops there)
     // and returns false. Messages name the chunk by fileName ("demo.lua:8:
     // '}' expected"); without one, by its first line.
     bool RunChunk(const char* text, const std::string& fileName = {});

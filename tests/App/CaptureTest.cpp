@@ -261,6 +261,7 @@ TEST_F(CaptureTest, RefusalsOfStrictCapturesOutputsAndOldFrames)
     broken.push_back({"show.fx", DemoScenes::Effect("", "gl_FragColor = no_such_value;")});
     ASSERT_TRUE(WriteDemoArchive(folder / "broken.qdb", broken));
     ASSERT_TRUE(WriteDemoArchive(folder / "silent.qdb", {{"demo.lua", "soundfile = 'gone.ogg'\n"}}));
+    ASSERT_TRUE(WriteDemoArchive(folder / "typo.qdb", {{"demo.lua", "Render = {\n  { src = 'x' \n"}}));
 
     struct Case {
         std::string arguments;
@@ -269,6 +270,9 @@ TEST_F(CaptureTest, RefusalsOfStrictCapturesOutputsAndOldFrames)
     } cases[] = {
         {"--demo " + (folder / "broken.qdb") + " --capture " + (folder / "a") + " --strict", 1, "--strict"},
         {"--demo " + (folder / "broken.qdb") + " --capture " + (folder / "b"), 0, ""},
+        {"--demo " + (folder / "typo.qdb") + " --capture " + (folder / "c") + " --to 0.1 --strict", 1,
+         "stopping at the first error: ERROR: demo.lua:3: '}' expected"},
+        {"--demo " + (folder / "typo.qdb") + " --capture " + (folder / "d") + " --to 0.1", 0, ""},
         {"--demo " + (folder / "silent.qdb") + " --capture " + (folder / "v.mp4") + " --to 0.1", 1, "--no-audio"},
         {"--demo " + (folder / "silent.qdb") + " --capture " + (folder / "v.mp4") + " --to 0.1 --no-audio", 0, ""},
         {"--demo " + (folder / "party.qdb") + " --capture " + (folder / "x.avi"), 2, ".mp4, .mkv or .webm"},

@@ -132,8 +132,8 @@ TEST_F(MusicTest, LoadReportsTheFileAndFailsToTheTickClock)
         SCOPED_TRACE(c.path);
         CaptureStdout out;
         std::unique_ptr<Music> music = LoadMusic(c.path);
-        const std::string expected = c.opens ? "[INF] Load sound : " + c.path + "\n\n\n"
-                                             : "[ERR] Load failed sound : " + c.path + "\n\n\n";
+        const std::string expected = c.opens ? "[INF] Load sound : " + c.path + "\n\n"
+                                             : "[ERR] Load failed sound : " + c.path + "\n\n";
         EXPECT_EQ(out.Finish(), expected);
         EXPECT_EQ(music != nullptr, c.opens);  // null: the demo runs on the tick clock
     }

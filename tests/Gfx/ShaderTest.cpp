@@ -74,7 +74,8 @@ TEST_F(ShaderTest, RejectedSourcePrintsTheFullSource)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(shader.Compile("void main() {}\n", 0x1234));  // not a shader type: no shader to take it
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "[ERR] cannot set shader source: " + shader.Source() + "\n\n");
+    // The text's own line feed ends the entry's first line.
+    EXPECT_EQ(out, "[ERR] cannot set shader source: " + shader.Source() + "\n");
     while (glGetError() != GL_NO_ERROR) {
     }
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <string>
+#include <vector>
 
 TEST(Log, EachLevelHasItsPrefixAndEndsWithAnEmptyLine)
 {
@@ -17,11 +18,37 @@ TEST(Log, EachLevelHasItsPrefixAndEndsWithAnEmptyLine)
     EXPECT_EQ(out.Finish(), "[ERR] disk 1\n\n[WRN] careful\n\n[INF] hello there\n\n");
 }
 
-TEST(Log, MessageWithItsOwnLineFeedEndsWithTwo)
+// A driver's info log or a script's error text ends in its own line feeds:
+// the entry still ends with one empty line, not more.
+TEST(Log, MessageEndingInLineFeedsEndsWithOneEmptyLine)
 {
     CaptureStdout out;
     LogInfo("line\n");
-    EXPECT_EQ(out.Finish(), "[INF] line\n\n\n");
+    LogError("InfoLog:\n%s\n", "0:3(1): error: x\n");
+    LogWarning("inner\nlines\n\n");
+    EXPECT_EQ(out.Finish(), "[INF] line\n\n[ERR] InfoLog:\n0:3(1): error: x\n\n[WRN] inner\nlines\n\n");
+}
+
+namespace {
+std::vector<std::string> hooked;
+}  // namespace
+
+// The error hook sees error entries and direct error messages, nothing else.
+TEST(Log, ErrorHookSeesErrorEntriesAndErrorMessages)
+{
+    hooked.clear();
+    SetLogErrorHook([](const char* message) { hooked.push_back(message); });
+    CaptureStdout out;
+    LogError("broken %d", 1);
+    LogWarning("careful");
+    LogInfo("fine");
+    PrintOut("banner\n");
+    PrintOutError("ERROR: %s\n", "demo.lua:8: '}' expected");
+    SetLogErrorHook(nullptr);
+    LogError("after");
+    EXPECT_EQ(out.Finish(), "[ERR] broken 1\n\n[WRN] careful\n\n[INF] fine\n\nbanner\n"
+                            "ERROR: demo.lua:8: '}' expected\n[ERR] after\n\n");
+    EXPECT_EQ(hooked, (std::vector<std::string>{"broken 1", "ERROR: demo.lua:8: '}' expected\n"}));
 }
 
 TEST(Log, LongMessageIsCutAt4095Characters)
