@@ -1,13 +1,16 @@
 #include "Gfx/Effect.h"
 
+#include "Core/PrintableText.h"
 #include "Gfx/ShaderSourceCheck.h"
 #include "Gfx/Uniform.h"
 #include "Platform/Log.h"
 #include "Resource/ScriptHost.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -59,6 +62,22 @@ bool StagesWithinCaps(const std::string& vertex, const std::string& fragment, co
     return true;
 }
 
+// A stage text written once in the file as it is (a long string, as effects
+// give them) is placed at its line of the file; any other (built by the
+// script, or written twice) is named by file and key, its lines counted
+// from its own start.
+ShaderOrigin OriginOf(std::string_view effectText, const std::string& fileName, const std::string& stageText,
+                      const char* key)
+{
+    const std::string shownFile = Aster::Printable(fileName);
+    const size_t at = stageText.empty() ? std::string_view::npos : effectText.find(stageText);
+    if (at == std::string_view::npos || effectText.find(stageText, at + 1) != std::string_view::npos)
+        return {shownFile.empty() ? key : shownFile + ":" + key, 1};
+    if (shownFile.empty())
+        return {key, 1};
+    return {shownFile, 1 + int(std::count(effectText.begin(), effectText.begin() + at, '\n'))};
+}
+
 }  // namespace
 
 Effect::Effect(RenderContext& renderContext) : context(renderContext)
@@ -80,12 +99,14 @@ bool Effect::Load(const char* effectText, const std::string& fileName)
 
     // A stage that fails to compile shows up as a failed link.
     Shader vertex, fragment;
-    vertex.Compile(vertexText.c_str(), GL_VERTEX_SHADER);
-    fragment.Compile(fragmentText.c_str(), GL_FRAGMENT_SHADER);
+    vertex.Compile(vertexText.c_str(), GL_VERTEX_SHADER, OriginOf(effectText, fileName, vertexText, "VertexShader"));
+    fragment.Compile(fragmentText.c_str(), GL_FRAGMENT_SHADER,
+                     OriginOf(effectText, fileName, fragmentText, "FragmentShader"));
     if (geometryText.empty())
         return Link(vertex, fragment);
     Shader geometry;
-    geometry.Compile(geometryText.c_str(), GL_GEOMETRY_SHADER_ARB);
+    geometry.Compile(geometryText.c_str(), GL_GEOMETRY_SHADER_ARB,
+                     OriginOf(effectText, fileName, geometryText, "GeometryShader"));
     return Link(vertex, fragment, geometry);
 }
 

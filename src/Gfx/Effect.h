@@ -27,7 +27,8 @@ public:
     // does not run leaves the constructor's state and program 0; a stage
     // text past a cap of CheckShaderSource leaves program 0 too, with one
     // log line, and reaches no driver.
-    // fileName names the effect in script error messages.
+    // fileName names the effect in script error messages and in the
+    // driver's compile messages, which give the line of the file.
     bool Load(const char* effectText, const std::string& fileName = {});
 
     // Creates the program on first use, attaches the stages, links. A failed

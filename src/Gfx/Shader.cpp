@@ -2,6 +2,8 @@
 
 #include "Platform/Log.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -25,7 +27,7 @@ Shader::~Shader()
         glDeleteShader(name);
 }
 
-bool Shader::Compile(const char* text, GLenum type)
+bool Shader::Compile(const char* text, GLenum type, const ShaderOrigin& origin)
 {
     if (!RequireGLEntryPoints(GLFeature::ShaderPrograms, "Shader"))
         return false;
@@ -43,7 +45,7 @@ bool Shader::Compile(const char* text, GLenum type)
     glCompileShader(name);
     GLint status = GL_FALSE;
     glGetShaderiv(name, GL_COMPILE_STATUS, &status);
-    PrintShaderInfoLog(name);
+    PrintShaderInfoLog(name, origin);
     if (status == GL_FALSE) {
         LogError("Compile is failed");
         return false;
@@ -56,32 +58,79 @@ namespace {
 using GetLengthFn = void (*)(GLuint object, GLenum what, GLint* value);
 using GetLogFn = void (*)(GLuint object, GLsizei size, GLsizei* length, GLchar* log);
 
-void PrintInfoLog(GLuint object, GetLengthFn getLength, GetLogFn getLog)
+const int kPreludeLines = int(std::count(kShaderPrelude, kShaderPrelude + sizeof kShaderPrelude, '\n'));
+
+// The driver's log, or "" when it has none; "" too, with the reason logged,
+// when there is no memory for it.
+std::string InfoLogText(GLuint object, GetLengthFn getLength, GetLogFn getLog)
 {
     if (!getLength || !getLog)
-        return;  // entry points missing: callers have reported it
+        return {};  // entry points missing: callers have reported it
     GLint length = 0;
     getLength(object, GL_INFO_LOG_LENGTH, &length);
     if (length < 2)
-        return;  // nothing but the terminating NUL
+        return {};  // nothing but the terminating NUL
     std::unique_ptr<char[]> text(new (std::nothrow) char[length]);
     if (!text) {
         LogError("Could not allocate InfoLog buffer.");
-        return;
+        return {};
     }
     text[0] = '\0';
     getLog(object, length, nullptr, text.get());
-    LogError("InfoLog:\n%s\n", text.get());
+    return text.get();
+}
+
+void PrintInfoLog(const std::string& text)
+{
+    if (!text.empty())
+        LogError("InfoLog:\n%s\n", text.c_str());
+}
+
+// Reads "<source>:<line>(<column>):" at the start of line; the line number
+// and where the rest of the message starts, or false.
+bool ReadPlace(const std::string& line, int& number, size_t& rest)
+{
+    int source = 0, column = 0, used = 0;
+    if (std::sscanf(line.c_str(), "%d:%d(%d):%n", &source, &number, &column, &used) != 3 || used == 0)
+        return false;
+    rest = size_t(used);
+    return true;
+}
+
+std::string PlaceLine(const std::string& line, const ShaderOrigin& origin)
+{
+    int driverLine = 0;
+    size_t rest = 0;
+    if (!ReadPlace(line, driverLine, rest) || driverLine <= kPreludeLines)
+        return line;
+    const int placed = origin.firstLine + driverLine - kPreludeLines - 1;
+    return origin.name + ":" + std::to_string(placed) + ":" + line.substr(rest);
 }
 
 }  // namespace
 
-void PrintShaderInfoLog(GLuint shader)
+std::string PlaceShaderLog(const std::string& log, const ShaderOrigin& origin)
 {
-    PrintInfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+    std::string placed;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        placed += PlaceLine(log.substr(start, end - start), origin);
+        if (end < log.size())
+            placed += '\n';
+        start = end + 1;
+    }
+    return placed;
+}
+
+void PrintShaderInfoLog(GLuint shader, const ShaderOrigin& origin)
+{
+    PrintInfoLog(PlaceShaderLog(InfoLogText(shader, glGetShaderiv, glGetShaderInfoLog), origin));
 }
 
 void PrintProgramInfoLog(GLuint program)
 {
-    PrintInfoLog(program, glGetProgramiv, glGetProgramInfoLog);
+    PrintInfoLog(InfoLogText(program, glGetProgramiv, glGetProgramInfoLog));
 }

@@ -10,6 +10,14 @@
 // usable as precision qualifiers (empty on desktop GL).
 extern const char kShaderPrelude[];
 
+// Where a stage text comes from, so that the driver's messages point into
+// it: the name its lines are given (an effect file) and the line of that
+// file on which the text's first line stands.
+struct ShaderOrigin {
+    std::string name = "shader";
+    int firstLine = 1;
+};
+
 class Shader {
 public:
     Shader() = default;
@@ -19,8 +27,9 @@ public:
 
     // Compiles the prelude followed by text as a stage of the given type
     // (GL_VERTEX_SHADER, GL_FRAGMENT_SHADER, GL_GEOMETRY_SHADER_ARB).
-    // Logs the driver's info log whenever it has one.
-    bool Compile(const char* text, GLenum type);
+    // Logs the driver's info log whenever it has one, its line numbers
+    // placed in origin (see PlaceShaderLog).
+    bool Compile(const char* text, GLenum type, const ShaderOrigin& origin = {});
 
     GLuint Name() const { return name; }                  // 0 when none
     const std::string& Source() const { return source; }  // as handed to GL
@@ -31,6 +40,12 @@ private:
 };
 
 // Log the driver's compile or link log as "InfoLog:\n<text>\n" when it is
-// not empty.
-void PrintShaderInfoLog(GLuint shader);
+// not empty; a compile log with its line numbers placed in origin.
+void PrintShaderInfoLog(GLuint shader, const ShaderOrigin& origin = {});
 void PrintProgramInfoLog(GLuint program);
+
+// The lines of a compile log that name a line of the stage, as Mesa writes
+// them ("0:19(17): error: ..."), rewritten to name the line in origin: the
+// prelude's lines are taken off, so for a text on lines 16 and on of
+// pulse.fx that reads "pulse.fx:23: error: ...". Other lines are kept.
+std::string PlaceShaderLog(const std::string& log, const ShaderOrigin& origin);

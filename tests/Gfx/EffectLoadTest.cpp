@@ -142,6 +142,40 @@ TEST_F(EffectLoadTest, FailedStageShowsUpAsAFailedLink)
     EXPECT_LT(compile, link);
 }
 
+// The prelude's lines do not count: a message names the effect file and the
+// line in it, or, for a stage text that is not written in the file as it
+// is, the file, the key and the line in that text.
+TEST_F(EffectLoadTest, CompileErrorsNameTheFileAndTheLineInIt)
+{
+    const std::string written = "-- pulse: a tint\n"                       // line 1
+                                "VertexShader = [[\n"
+                                "void main() { gl_Position = gl_Vertex; }\n"
+                                "]]\n"
+                                "FragmentShader = [[\n"                    // line 5; Lua drops its line break
+                                "uniform vec4 tint;\n"
+                                "void main() {\n"
+                                "  gl_FragColor = tint * missing;\n"       // line 8
+                                "}\n"
+                                "]]\n";
+    const std::string built = "VertexShader = [[void main() { gl_Position = gl_Vertex; }]]\n"
+                              "FragmentShader = 'void main() {' .. '\\n  gl_FragColor = missing; }'\n";
+    struct {
+        const std::string& text;
+        const char* placed;
+    } cases[] = {
+        {written, "[ERR] InfoLog:\npulse.fx:8: error: `missing' undeclared"},
+        {built, "[ERR] InfoLog:\npulse.fx:FragmentShader:2: error: `missing' undeclared"},
+    };
+    for (const auto& c : cases) {
+        Effect effect(*context);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(effect.Load(c.text.c_str(), "pulse.fx"));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.placed), std::string::npos) << out;
+        EXPECT_EQ(out.find("0:"), std::string::npos) << "no line left as the driver counts it\n" << out;
+    }
+}
+
 // The driver's compiler would overflow its stack on this sum (SIGSEGV).
 TEST_F(EffectLoadTest, StagePastACapFailsWithOneLineBeforeTheDriverSeesIt)
 {

@@ -29,6 +29,26 @@ TEST(ShaderPrelude, Is167BytesAndDefinesThePrecisionWords)
     EXPECT_EQ(std::string(kShaderPrelude).rfind("#version 120\n", 0), 0u);
 }
 
+// Mesa's "source:line(column):" moved into the origin, past the 11 lines of
+// the prelude; everything else as the driver wrote it.
+TEST(ShaderLog, LinesThatNameAPlaceArePlacedInTheOrigin)
+{
+    const ShaderOrigin pulse{"pulse.fx", 6};
+    struct {
+        const char* log;
+        const char* placed;
+    } cases[] = {
+        {"0:14(20): error: `x' undeclared\n", "pulse.fx:8: error: `x' undeclared\n"},
+        {"0:12(1): error: a\n0:13(5): warning: b\n", "pulse.fx:6: error: a\npulse.fx:7: warning: b\n"},
+        {"error: linking failed\n0:12(1): x", "error: linking failed\npulse.fx:6: x"},
+        {"0:11(1): error: in the prelude\n", "0:11(1): error: in the prelude\n"},
+        {"0:notanumber: error\n", "0:notanumber: error\n"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaceShaderLog(c.log, pulse), c.placed) << c.log;
+}
+
 TEST_F(ShaderTest, CompilesPreludeAndTextAndKeepsTheSource)
 {
     const char* text = "void main() { HIGHP vec4 p = gl_Vertex; gl_Position = p; }\n";
