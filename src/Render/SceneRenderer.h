@@ -87,11 +87,12 @@ private:
     std::string basePath;
 
     std::map<const Aster::SceneGraph::Geometry*, std::vector<DrawItem>> meshes;
-    // Effect name -> effect; a null entry is an effect file that did not
-    // load, for which the default effect stands in.
+    // Effect name -> effect; a null entry is an effect file that is missing
+    // or did not load, for which the default effect stands in.
     std::map<std::string, std::unique_ptr<Effect>, std::less<>> effects;
     // By file name as the material writes it; borrowed from the cache. A null
-    // entry is a texture the cache refused; the default texture stands in.
+    // entry is a texture that failed in the cache; the default texture
+    // stands in.
     std::map<std::string, Texture*> textures;
     std::map<std::string, Vector4> globalVectors;
     std::map<std::string, Matrix4> globalMatrices;

@@ -133,30 +133,26 @@ void SceneRenderer::PrepareMaterial(const Material& material)
         LoadEffect(material.name, std::string(effectName));
 }
 
-// A file that does not load stores nothing, so the next material naming
-// it tries again; one the cache refused is stored as null and not asked
-// for again (the cache has said why).
+// A texture that does not load is stored as null, as the cache remembers
+// it: the material draws with the white default, and the cache has said why.
 void SceneRenderer::LoadTexture(const std::string& fileName)
 {
-    const std::string path = basePath + fileName;
-    Texture* texture = textureCache.Load(path);
-    if (!texture && !textureCache.IsRefused(path)) {
-        LogError("Load failed texture: %s", Aster::Printable(fileName).c_str());
-        return;
-    }
-    textures[fileName] = texture;
+    textures[fileName] = textureCache.Load(basePath + fileName);
 }
 
-// A missing file stores nothing (the archive read has said so); a file that
-// does not load is stored as null, which FindEffect turns into the default
-// effect, so it is tried only once. This differs on purpose from a render
-// entry's effect, which is kept even when broken (see Demo::LoadEffects).
+// A file that is missing (the archive read says so) or does not load is
+// stored as null, which FindEffect turns into the default effect, so it is
+// read and reported once, not at every frame. This differs on purpose from
+// a render entry's effect, which is kept even when broken (see
+// Demo::LoadEffects).
 void SceneRenderer::LoadEffect(const std::string& materialName, const std::string& effectName)
 {
     const std::string fileName = basePath + effectName + ".fx";
     const ResourceFile file(fileName);
-    if (!file.ok)
+    if (!file.ok) {
+        effects[effectName] = nullptr;
         return;
+    }
     auto effect = std::make_unique<Effect>(renderContext);
     if (!effect->Load(reinterpret_cast<const char*>(file.data), fileName)) {
         LogError("error link shader > %s.fx", Aster::Printable(effectName).c_str());

@@ -1,5 +1,6 @@
 #include "Render/TextureCache.h"
 
+#include "Core/NameHint.h"
 #include "Core/PrintableText.h"
 #include "Gfx/Texture.h"
 #include "Platform/Log.h"
@@ -11,10 +12,19 @@
 
 namespace {
 
-bool IsPng(const ResourceFile& file)
+bool IsPng(const ArchiveEntry& file)
 {
     static const uint8_t signature[4] = {0x89, 0x50, 0x4E, 0x47};
     return file.size >= 4 && std::equal(signature, signature + 4, file.data);
+}
+
+std::vector<std::string> ArchiveNames(const DemoArchive* archive)
+{
+    std::vector<std::string> names;
+    if (archive)
+        for (const ArchiveEntry& entry : archive->Entries())
+            names.emplace_back(entry.name);
+    return names;
 }
 
 uint64_t PixelBytes(int32_t width, int32_t height)
@@ -53,7 +63,19 @@ Texture* TextureCache::Load(const std::string& path)
 {
     if (auto found = textures.find(path); found != textures.end())
         return found->second.get();
-    const ResourceFile file(path);
+    return (textures[path] = Read(path)).get();
+}
+
+// Null, with one line saying why, when the file does not give a texture.
+std::unique_ptr<Texture> TextureCache::Read(const std::string& path)
+{
+    const DemoArchive* archive = CurrentDemoArchive();
+    const ArchiveEntry* file = archive ? archive->Find(path) : nullptr;
+    if (!file) {
+        LogError("Load failed texture: %s: the archive holds no such file%s", Aster::Printable(path).c_str(),
+                 DidYouMean(path, ArchiveNames(archive)).c_str());
+        return nullptr;
+    }
     bool refused = false;
     uint64_t reserved = 0;
     const ImageSizeCheck allowSize = [&](int32_t width, int32_t height) {
@@ -63,27 +85,22 @@ Texture* TextureCache::Load(const std::string& path)
     };
     Image image;
     std::string warning;
-    const bool decoded = file.ok && (IsPng(file) ? DecodePng(image, file.data, file.size, allowSize)
-                                                 : DecodeJpeg(image, file.data, file.size, allowSize, &warning));
+    const bool decoded = IsPng(*file) ? DecodePng(image, file->data, file->size, allowSize)
+                                      : DecodeJpeg(image, file->data, file->size, allowSize, &warning);
     if (!warning.empty())
         LogWarning("Texture %s: %s", Aster::Printable(path).c_str(), warning.c_str());
     if (!decoded) {
         budget.Release(reserved);
-        if (refused)
-            textures[path] = nullptr;
+        if (!refused)  // AllowSize said why
+            LogError("Load failed texture: %s: not a PNG or JPEG that the player decodes",
+                     Aster::Printable(path).c_str());
         return nullptr;
     }
     auto texture = std::make_unique<Texture>(context);
     texture->Upload(image.pixels.get(), image.width, image.height);
     image.Release();
     budget.Release(reserved / 2);  // the decoded pixels
-    return (textures[path] = std::move(texture)).get();
-}
-
-bool TextureCache::IsRefused(const std::string& path) const
-{
-    auto found = textures.find(path);
-    return found != textures.end() && !found->second;
+    return texture;
 }
 
 size_t TextureCache::Count() const

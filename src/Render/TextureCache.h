@@ -29,29 +29,29 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     // The texture of the archive file at path, made on the first call. Null
-    // when the file is missing or not a PNG or JPEG: nothing is kept and the
-    // next call tries again (the caller reports it). Null too when the
-    // picture is refused, for a side over kMaxTextureSide or for the budget:
-    // that is logged here once, and later calls answer null at once.
+    // when the file is missing, is not a PNG or JPEG that decodes, or is
+    // refused (a side over kMaxTextureSide, or past the budget). A failure is
+    // logged here, once, and remembered: later calls answer null at once,
+    // without reading or decoding the file again, until Forget.
     Texture* Load(const std::string& path);
-    bool IsRefused(const std::string& path) const;
 
     size_t Count() const;  // textures made
     void Clear();          // drops every texture (their budget is the owner's to reset)
 
     // Live development: the textures of these files (of every file for
     // ForgetAll) are dropped from the cache, their budget share given back,
-    // so the next Load reads the saved file again. They are handed to the
+    // and so are their failures, so the next Load reads the saved file again. They are handed to the
     // caller, who keeps them while the scenes made before still borrow them.
     std::vector<std::unique_ptr<Texture>> Forget(const std::set<std::string>& paths);
     std::vector<std::unique_ptr<Texture>> ForgetAll();
 
 private:
+    std::unique_ptr<Texture> Read(const std::string& path);
     bool AllowSize(const std::string& path, int32_t width, int32_t height);
     void ForgetEntry(std::map<std::string, std::unique_ptr<Texture>>::iterator entry,
                      std::vector<std::unique_ptr<Texture>>& forgotten);
 
     RenderContext& context;
     ResourceBudget& budget;
-    std::map<std::string, std::unique_ptr<Texture>> textures;  // by archive path; null: refused
+    std::map<std::string, std::unique_ptr<Texture>> textures;  // by archive path; null: failed
 };

@@ -59,8 +59,12 @@ TEST_F(SceneRendererDrawTest, MaterialsAndTexturesDecideTheColour)
          "[WRN] Texture tex\\noend.jpg: the JPEG data ends without its end-of-image marker"},
         // Every sampler reads unit 0: the default bound to color_tex last wins.
         {"another sampler only", true, {{"detail", "green.png"}}, {}, kVertexColour, ""},
-        {"missing file", true, {{"color_tex", "gone.png"}}, {}, kVertexColour, "Load failed texture: gone.png"},
-        {"not an image", true, {{"color_tex", "junk.png"}}, {}, kVertexColour, "Load failed texture: junk.png"},
+        {"missing file", true, {{"color_tex", "gone.png"}}, {}, kVertexColour,
+         "[ERR] Load failed texture: tex\\gone.png: the archive holds no such file\n"},
+        {"misspelt file", true, {{"color_tex", "Green.png"}}, {}, kVertexColour,
+         "[ERR] Load failed texture: tex\\Green.png: the archive holds no such file (did you mean 'tex\\green.png'?)\n"},
+        {"not an image", true, {{"color_tex", "junk.png"}}, {}, kVertexColour,
+         "[ERR] Load failed texture: tex\\junk.png: not a PNG or JPEG that the player decodes\n"},
         {"material colour over the global one", true, {}, {0.5f, 1, 1, 1}, {100, 100, 50}, ""},
     };
     const std::string noEnd = SolidJpeg(blue);

@@ -47,16 +47,16 @@ TEST_F(SceneRendererMaterialTest, EffectIsNamedAfterTheLastUnderscore)
 {
     struct {
         const char* material;
-        const char* effect;  // stored effect name, or "" for none
+        const char* effect;  // stored effect name, or null for none
         bool usesDefault;    // the stored entry is the default effect
         const char* logged;
         Rgb colour;
     } cases[] = {
         {"hull_metal", "metal", false, "[INF] Material = hull_metal - Loaded Shader: metal.fx", kBlue},
         {"a_b_glass", "glass", false, "[INF] Material = a_b_glass - Loaded Shader: glass.fx", kRed},
-        {"plain", "", true, "", kVertexColour},
+        {"plain", nullptr, true, "", kVertexColour},
         {"hull_", "", true, "Failed load from QDB : fx\\.fx", kVertexColour},
-        {"hull_missing", "", true, "Failed load from QDB : fx\\missing.fx", kVertexColour},
+        {"hull_missing", "missing", true, "Failed load from QDB : fx\\missing.fx", kVertexColour},
         {"hull_broken", "broken", true,
          "[ERR] error link shader > broken.fx\n\n[INF] Material = hull_broken - Loaded Shader: broken.fx", kVertexColour},
     };
@@ -66,8 +66,8 @@ TEST_F(SceneRendererMaterialTest, EffectIsNamedAfterTheLastUnderscore)
         Load(TriangleScene(Material(c.material)));
 
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-        Effect* stored = renderer->FindEffect(c.effect);
-        EXPECT_EQ(stored != nullptr, *c.effect != 0);
+        Effect* stored = renderer->FindEffect(c.effect ? c.effect : "");
+        EXPECT_EQ(stored != nullptr, c.effect != nullptr);
         EXPECT_EQ(EffectOfMesh("tri"), stored ? stored : &renderer->DefaultEffect());
         if (stored) {
             EXPECT_EQ(stored == &renderer->DefaultEffect(), c.usesDefault);
@@ -94,16 +94,22 @@ TEST_F(SceneRendererMaterialTest, MaterialsWithOneSuffixShareOneEffectAndLogOnce
     EXPECT_EQ(EffectOfMesh("rim"), renderer->FindEffect("metal"));
 }
 
-TEST_F(SceneRendererMaterialTest, MissingEffectFileIsTriedAgainByTheNextMaterial)
+// A missing file is read and reported once, not by every material naming it
+// at every frame; the default effect stands in.
+TEST_F(SceneRendererMaterialTest, MissingEffectFileIsReadOnce)
 {
     MrzWriter writer;
     writer.WriteGroup(0, "root");
     writer.WriteMaterial(1, Material("a_missing"));
     writer.WriteMaterial(1, Material("b_missing"));
     Load(writer);
+    CaptureStdout capture;
+    for (int frame = 0; frame < 3; ++frame)
+        renderer->Prepare(tree.root.get());
+    log += capture.Finish();
 
-    EXPECT_EQ(Count(log, "Failed load from QDB : fx\\missing.fx"), 2) << log;
-    EXPECT_EQ(renderer->FindEffect("missing"), nullptr);
+    EXPECT_EQ(Count(log, "Failed load from QDB : fx\\missing.fx"), 1) << log;
+    EXPECT_EQ(renderer->FindEffect("missing"), &renderer->DefaultEffect());
 }
 
 TEST_F(SceneRendererMaterialTest, MeshBeforeItsMaterialInTheWalkKeepsTheDefaultEffect)

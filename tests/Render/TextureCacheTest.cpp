@@ -109,7 +109,7 @@ TEST_F(TextureCacheTest, ScenesNamingOneFileShareOneTexture)
     EXPECT_EQ(demoBudget.Used(), uint64_t(2 * 2 * 4 + 4 * 4 * 4)) << "the GPU copies; decoded pixels are given back";
 }
 
-TEST_F(TextureCacheTest, PicturesPastTheBudgetOrTheSideLimitAreSkippedWithOneLine)
+TEST_F(TextureCacheTest, PicturesThatFailOrPassTheBudgetOrTheSideLimitAreReportedOnce)
 {
     MountArchive({{"fits.png", GreyPng(16, 16)},
                   {"fits.jpg", GreyJpeg(16, 16)},
@@ -131,12 +131,13 @@ TEST_F(TextureCacheTest, PicturesPastTheBudgetOrTheSideLimitAreSkippedWithOneLin
         {"fits.jpg", fits - 1, false, "[ERR] Texture fits.jpg skipped: 16x16 needs"},
         {"wide.png", uint64_t(1) << 40, false, "[ERR] Texture wide.png skipped: 8193x1, more than 8192 pixels a side"},
         {"wide.jpg", uint64_t(1) << 40, false, "[ERR] Texture wide.jpg skipped: 8193x8, more than 8192"},
+        {"junk.png", fits, false, "[ERR] Load failed texture: junk.png: not a PNG or JPEG that the player decodes"},
+        {"gone.png", fits, false, "[ERR] Load failed texture: gone.png: the archive holds no such file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " in " + std::to_string(c.budget));
         Texture* texture = LoadTwice(c.budget, c.path);
         EXPECT_EQ(texture != nullptr, c.loaded);
-        EXPECT_EQ(textures->IsRefused(c.path), !c.loaded);
         EXPECT_EQ(budget->Used(), c.loaded ? fits / 2 : 0);
         if (*c.logged) {
             EXPECT_EQ(log.rfind(c.logged, 0), 0u) << log;
@@ -145,9 +146,6 @@ TEST_F(TextureCacheTest, PicturesPastTheBudgetOrTheSideLimitAreSkippedWithOneLin
             EXPECT_EQ(log, "");
         }
     }
-    // A file that is not a picture is not refused: the next call tries again.
-    EXPECT_EQ(LoadTwice(fits, "junk.png"), nullptr);
-    EXPECT_FALSE(textures->IsRefused("junk.png"));
 }
 
 TEST_F(TextureCacheTest, HugePictureFromASmallFileIsRefusedBeforeItsPixelsExist)
