@@ -58,6 +58,28 @@ TEST(MrzconvCommandLine, RefusesWhatCannotRun)
     }
 }
 
+// The player would look for another file than the one meant: the line names
+// the option and the file the player would look for.
+TEST(MrzconvCommandLine, RefusesEffectNamesThePlayerCannotFind)
+{
+    struct {
+        const char* effect;
+        const char* says;
+    } cases[] = {
+        {"my_pulse", "--effect my_pulse: an effect name holds no '_': the player takes the text after a material's "
+                     "last '_' as its effect, and would look for pulse.fx"},
+        {"my.fx", "--effect my.fx: an effect name holds no '.': the player adds .fx itself, and would look for "
+                  "my.fx.fx"},
+        {"a.b_c", "would look for c.fx"},
+    };
+    for (const auto& c : cases) {
+        ConvertOptions o;
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine({"in.glb", "-o", "a.MRZ", "--effect", c.effect}, o, error)) << c.effect;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
 TEST(MrzconvCommandLine, ListNeedsNoOutput)
 {
     ConvertOptions o;

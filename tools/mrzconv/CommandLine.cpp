@@ -77,6 +77,20 @@ bool ReadOption(const std::string& name, const std::string& value, ConvertOption
     return true;
 }
 
+// The player takes the text after a material's last "_" as its effect and
+// appends ".fx" to it: a name with "_" or "." is one it would not find.
+std::string EffectNameProblem(const std::string& effect)
+{
+    const size_t underscore = effect.rfind('_');
+    if (underscore != std::string::npos)
+        return "--effect " + effect + ": an effect name holds no '_': the player takes the text after a material's " +
+               "last '_' as its effect, and would look for " + effect.substr(underscore + 1) + ".fx";
+    if (effect.find('.') != std::string::npos)
+        return "--effect " + effect + ": an effect name holds no '.': the player adds .fx itself, and would look " +
+               "for " + effect + ".fx";
+    return {};
+}
+
 bool TakesValue(const std::string& name)
 {
     for (const char* option : {"-o", "--effect", "--camera", "--add-camera", "--fit", "--scale", "--fps", "--clips",
@@ -134,6 +148,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& opti
         error = "the output name must end in .MRZ (upper case), as the player asks for: " + options.output;
         return false;
     }
+    error = EffectNameProblem(options.effect);
+    if (!error.empty())
+        return false;
     if (options.orbit.enabled && !options.cameraNode.empty()) {
         error = "--camera and --add-camera both name the default camera; give one";
         return false;
@@ -155,7 +172,7 @@ const char* UsageText()
            "  -o OUT.MRZ          the scene file to write; the name must end in .MRZ\n"
            "  --effect NAME       give every material the suffix _NAME, so that NAME.fx\n"
            "                      in the scene's folder draws it (default: none, the\n"
-           "                      player's built-in effect)\n"
+           "                      player's built-in effect); NAME holds no '_' or '.'\n"
            "  --camera NODE       name the camera node NODE \"Camera\", the scene's\n"
            "                      default camera\n"
            "  --add-camera orbit:R,H,SECONDS\n"

@@ -17,6 +17,13 @@ namespace Mrzconv {
 
 enum class SourceFormat { Gltf, Collada, Other };
 
+// A material's texture that the model sets to repeat along u or v (assimp's
+// default when a file says nothing); the player clamps it instead.
+struct RepeatingTexture {
+    std::string file;  // as the material names it; empty: none repeats
+    bool u = false, v = false;
+};
+
 struct ConvertContext {
     ConvertContext(const aiScene& source, const ConvertOptions& options, ConvertedScene& out)
         : source(source), options(options), out(out) {}
@@ -32,6 +39,7 @@ struct ConvertContext {
     std::map<const aiNode*, const aiCamera*> cameras;
     const aiNode* defaultCamera = nullptr;  // --camera's node
     std::vector<std::string> materialNames;  // by material index
+    std::vector<RepeatingTexture> repeatingTextures;  // by material index
     std::map<unsigned, const aiNode*> skinnedMeshes;  // mesh index -> its first node
     ConvertedScene& out;
 };
@@ -43,6 +51,9 @@ const aiNode* FindNode(const ConvertContext& ctx, const std::string& name);
 // Steps, in the order SceneConverter runs them. False means an error was
 // reported and nothing should be written.
 std::vector<OutNode> ConvertMaterials(ConvertContext& ctx);
+// Texture coordinates outside 0..1 on a texture the model repeats tile it
+// in other engines; the player clamps every texture to its edges instead.
+void WarnClampedCoordinates(const ConvertContext& ctx);
 bool ConvertStaticMesh(ConvertContext& ctx, unsigned meshIndex, OutNode& parent);
 bool ConvertSkinnedMesh(ConvertContext& ctx, unsigned meshIndex, const aiNode& node, OutNode& root);
 void ConvertCamera(ConvertContext& ctx, const aiNode& node, const aiCamera& camera, OutNode& holder);

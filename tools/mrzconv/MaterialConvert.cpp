@@ -23,13 +23,26 @@ Vector4 BaseColor(const aiMaterial& material)
     return {c.r, c.g, c.b, opacity};
 }
 
-std::string BaseColorTexture(const aiMaterial& material)
+// The path of the base colour texture as the model names it, or empty, and
+// the texture type it was found under.
+std::string BaseColorTexture(const aiMaterial& material, aiTextureType& found)
 {
     aiString path;
-    for (aiTextureType type : {aiTextureType_BASE_COLOR, aiTextureType_DIFFUSE})
-        if (material.GetTextureCount(type) > 0 && material.GetTexture(type, 0, &path) == AI_SUCCESS)
+    for (aiTextureType type : {aiTextureType_BASE_COLOR, aiTextureType_DIFFUSE}) {
+        if (material.GetTextureCount(type) > 0 && material.GetTexture(type, 0, &path) == AI_SUCCESS) {
+            found = type;
             return path.C_Str();
+        }
+    }
     return {};
+}
+
+// A mapping mode the file does not give is assimp's default, repeating.
+bool Repeats(const aiMaterial& material, const char* key, aiTextureType type)
+{
+    int mode = aiTextureMapMode_Wrap;
+    material.Get(key, type, 0, mode);
+    return mode == aiTextureMapMode_Wrap || mode == aiTextureMapMode_Mirror;
 }
 
 std::string MaterialName(ConvertContext& ctx, const aiMaterial& material)
@@ -52,10 +65,18 @@ std::vector<OutNode> ConvertMaterials(ConvertContext& ctx)
         node.kind = OutKind::Material;
         node.name = MaterialName(ctx, material);
         node.material.color = BaseColor(material);
-        std::string texture = BaseColorTexture(material);
-        if (!texture.empty())
+        aiTextureType type = aiTextureType_NONE;
+        std::string texture = BaseColorTexture(material, type);
+        RepeatingTexture repeating;
+        if (!texture.empty()) {
             node.material.texture = textures.Export(texture);
+            repeating.u = Repeats(material, _AI_MATKEY_MAPPINGMODE_U_BASE, type);
+            repeating.v = Repeats(material, _AI_MATKEY_MAPPINGMODE_V_BASE, type);
+            if (repeating.u || repeating.v)
+                repeating.file = node.material.texture;
+        }
         ctx.materialNames.push_back(node.name);
+        ctx.repeatingTextures.push_back(repeating);
         nodes.push_back(std::move(node));
     }
     return nodes;

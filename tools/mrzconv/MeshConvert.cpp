@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <utility>
 
 namespace Mrzconv {
@@ -64,6 +66,13 @@ void WarnDropped(const aiMesh& mesh)
         ReportWarning("mesh " + name + ": morph targets dropped");
     if (mesh.mTextureCoords[1])
         ReportWarning("mesh " + name + ": texture coordinates beyond the first set dropped");
+}
+
+std::string Number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 
 // Per vertex: its (joint, weight) pairs, strongest first.
@@ -139,7 +148,62 @@ SkinWeights PackWeights(std::vector<std::pair<int, float>> list, int restJoint)
     return s;
 }
 
+// The box of a mesh's texture coordinates, or false when it leaves 0..1
+// nowhere its texture repeats.
+bool LeavesRepeatingTexture(const aiMesh& mesh, const RepeatingTexture& texture, aiVector3D& lo, aiVector3D& hi)
+{
+    if (texture.file.empty() || !mesh.mTextureCoords[0] || mesh.mNumVertices == 0)
+        return false;
+    lo = hi = mesh.mTextureCoords[0][0];
+    for (unsigned i = 1; i < mesh.mNumVertices; ++i) {
+        const aiVector3D& uv = mesh.mTextureCoords[0][i];
+        lo.x = std::min(lo.x, uv.x), lo.y = std::min(lo.y, uv.y);
+        hi.x = std::max(hi.x, uv.x), hi.y = std::max(hi.y, uv.y);
+    }
+    const float slack = 0.01f;  // a clamped edge texel stretched this far looks the same
+    return (texture.u && (lo.x < -slack || hi.x > 1 + slack)) || (texture.v && (lo.y < -slack || hi.y > 1 + slack));
+}
+
+// The meshes whose coordinates leave 0..1 on one texture, and where they reach.
+struct Overreach {
+    std::vector<std::string> meshes;
+    aiVector3D lo, hi;
+};
+
+std::string MeshList(const std::vector<std::string>& names)
+{
+    std::string list = names.size() == 1 ? "mesh " : "meshes ";
+    for (size_t i = 0; i < names.size() && i < 3; ++i)
+        list += (i ? ", " : "") + names[i];
+    if (names.size() > 3)
+        list += " and " + std::to_string(names.size() - 3) + " more";
+    return list;
+}
+
 }  // namespace
+
+// One line per texture, however many meshes and nodes use it.
+void WarnClampedCoordinates(const ConvertContext& ctx)
+{
+    std::map<std::string, Overreach> byTexture;
+    for (unsigned i = 0; i < ctx.source.mNumMeshes; ++i) {
+        const aiMesh& mesh = *ctx.source.mMeshes[i];
+        const RepeatingTexture& texture = ctx.repeatingTextures[mesh.mMaterialIndex];
+        aiVector3D lo, hi;
+        if (!(mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE) || !LeavesRepeatingTexture(mesh, texture, lo, hi))
+            continue;
+        Overreach& reach = byTexture.try_emplace(texture.file, Overreach{{}, lo, hi}).first->second;
+        reach.meshes.push_back(mesh.mName.C_Str());
+        reach.lo.x = std::min(reach.lo.x, lo.x), reach.lo.y = std::min(reach.lo.y, lo.y);
+        reach.hi.x = std::max(reach.hi.x, hi.x), reach.hi.y = std::max(reach.hi.y, hi.y);
+    }
+    for (const auto& [file, reach] : byTexture)
+        ReportWarning(file + " is set to repeat, and the texture coordinates of " + MeshList(reach.meshes) +
+                      " run from (" + Number(reach.lo.x) + ", " + Number(reach.lo.y) + ") to (" + Number(reach.hi.x) +
+                      ", " + Number(reach.hi.y) + "), outside 0..1; the player clamps textures to their edges, so "
+                      "the picture will differ (tile with fract(uv) in an effect, or keep the coordinates within "
+                      "0..1)");
+}
 
 bool ConvertStaticMesh(ConvertContext& ctx, unsigned meshIndex, OutNode& parent)
 {

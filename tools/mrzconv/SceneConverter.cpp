@@ -2,6 +2,7 @@
 
 #include "AssimpMath.h"
 #include "ConvertContext.h"
+#include "DepthRange.h"
 #include "Report.h"
 #include "SceneTransform.h"
 
@@ -138,6 +139,7 @@ bool ConvertScene(const aiScene& source, const std::string& inputPath, const Con
     out.root.kind = OutKind::Group;
     out.root.name = ctx.names.Claim(path.stem().string());
     out.root.children = ConvertMaterials(ctx);
+    WarnClampedCoordinates(ctx);
     out.root.children.emplace_back();
     if (!BuildNode(ctx, *source.mRootNode, out.root.children.back()))
         return false;
@@ -158,6 +160,7 @@ bool ConvertScene(const aiScene& source, const std::string& inputPath, const Con
     }
     if (options.orbit.enabled)
         AddOrbitCamera(out, options.orbit);
+    WarnOutsideDepthRange(out, options.orbit);
     return true;
 }
 
