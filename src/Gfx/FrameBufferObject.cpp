@@ -107,7 +107,7 @@ bool FrameBufferObject::CreateColorTexture()
                  nullptr);
     GLenum error = glGetError();
     if (error != GL_NO_ERROR)
-        PrintOut("[%s]CreateTexture error=%x\n", kSource, error);
+        PrintOutError("[%s]CreateTexture error=%x\n", kSource, error);
     SetSamplingParameters();
     context.BindTexture(saved);
     return error == GL_NO_ERROR;
@@ -130,8 +130,9 @@ void FrameBufferObject::BindTarget()
             savedFramebuffer = CurrentFramebuffer();
             if (framebuffer != 0)
                 glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
-        } else {
-            PrintOut("[%s] CreateFrameBuffer error\n", kSource);
+        } else if (!incompleteReported) {
+            PrintOutError("[%s] CreateFrameBuffer error\n", kSource);
+            incompleteReported = true;
         }
     }
     glViewport(0, 0, width, height);

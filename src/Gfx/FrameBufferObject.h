@@ -72,6 +72,7 @@ private:
     GLuint depthTexture = 0;
     GLuint savedFramebuffer = 0;  // set by BindTarget, cleared by UnbindTarget
     GLenum status = 0;
+    bool incompleteReported = false;  // BindTarget says so once, not every frame
     int32_t width;
     int32_t height;
     ColorFormat color;

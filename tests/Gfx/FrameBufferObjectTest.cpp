@@ -60,7 +60,7 @@ TEST_F(FrameBufferObjectTest, ZeroSizedTargetNeverBindsButSetsItsViewport)
     }
 }
 
-TEST_F(FrameBufferObjectTest, FailedColourTextureIsReportedAndEveryBindSaysSo)
+TEST_F(FrameBufferObjectTest, FailedColourTextureIsReportedAndTheFirstBindSaysSo)
 {
     int32_t tooWide = Integer(GL_MAX_TEXTURE_SIZE) * 2;
     auto fbo = Make(tooWide, 1);
@@ -74,7 +74,6 @@ TEST_F(FrameBufferObjectTest, FailedColourTextureIsReportedAndEveryBindSaysSo)
     EXPECT_EQ(Integer(GL_FRAMEBUFFER_BINDING_EXT), 0);
     EXPECT_EQ(out.Finish(),
               "[src/Gfx/FrameBufferObject]CreateTexture error=501\n"
-              "[src/Gfx/FrameBufferObject] CreateFrameBuffer error\n"
               "[src/Gfx/FrameBufferObject] CreateFrameBuffer error\n");
     glGetError();  // the oversized viewport
 }
