@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -124,4 +125,29 @@ TEST_F(CaptureFarm, AFailedShardIsTriedAgainAndAMissingOneFailsTheJoin)
     EXPECT_NE(run.errors.find("missing frames 5 to 9 (shard 2 of 2)"), std::string::npos) << run.errors;
     EXPECT_FALSE(std::filesystem::exists(folder / "v.mkv"));
     EXPECT_TRUE(std::filesystem::exists(folder / "v.mkv.shard1of2.mp4"));  // kept for a rerun of shard 2
+}
+
+// The player is replaced by a wrapper that notes its arguments: every shard
+// gets the budget, and a budget that is no number stops the farm before any
+// shard runs.
+TEST_F(CaptureFarm, TheResourceBudgetGoesToEveryShard)
+{
+    std::string noted = folder / "arguments";
+    WriteScript(folder / "noting", "echo \"$*\" >>" + noted + "\n"
+                                   "exec " ASTER_BINARY_DIR "/aster3 \"$@\"\n");
+    CaptureRun run = Farm("frames", "--shards 2 --resource-budget 64 --player " + (folder / "noting"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string arguments = ReadWholeFile(noted);
+    std::istringstream lines(arguments);
+    int shards = 0;
+    for (std::string line; std::getline(lines, line); ++shards)
+        EXPECT_NE(line.find(" --resource-budget 64"), std::string::npos) << line;
+    EXPECT_EQ(shards, 2);
+
+    for (const char* bad : {"0", "64k", "-1", "''"}) {
+        run = Farm("frames2", std::string("--shards 2 --resource-budget ") + bad + " --player " + (folder / "noting"));
+        EXPECT_EQ(run.exitCode, 1) << bad;
+        EXPECT_NE(run.errors.find("--resource-budget needs a number of MiB"), std::string::npos) << bad << run.errors;
+    }
+    EXPECT_EQ(ReadWholeFile(noted), arguments);  // no shard ran
 }
