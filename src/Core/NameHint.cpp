@@ -45,12 +45,20 @@ size_t EditDistance(const std::string& a, const std::string& b)
 
 std::string ClosestName(const std::string& name, const std::vector<std::string>& known)
 {
+    // The distance takes time and memory in the product of the lengths; a
+    // name from a demo can be megabytes long, and no one types those.
+    if (name.size() > kMaxHintedName)
+        return {};
     const std::string folded = Folded(name);
     const size_t allowed = folded.size() <= 5 ? 1 : 2;
     std::string best;
     size_t bestDistance = allowed + 1;
     for (const std::string& candidate : known) {
-        if (candidate == name)
+        // Names whose lengths differ by more than the allowed edits are
+        // never close; this also passes over long candidates.
+        const size_t lengthDifference =
+            candidate.size() > name.size() ? candidate.size() - name.size() : name.size() - candidate.size();
+        if (candidate == name || lengthDifference > allowed)
             continue;
         const size_t distance = EditDistance(folded, Folded(candidate));
         if (distance < bestDistance) {

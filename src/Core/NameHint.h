@@ -4,8 +4,12 @@
 // change in names up to five characters, two in longer ones).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+// Longer names get no hint.
+constexpr size_t kMaxHintedName = 256;
 
 // The closest known name, or "" when none is close. An exact match is not
 // a hint: the caller only asks for names that point at nothing.

@@ -86,18 +86,14 @@ bool HasParam(const std::vector<NamedParam>& params, const char* name)
     return false;
 }
 
-// Entries read from one table of demo.lua, far above real demos' (the
-// sample demo's tables hold well under a hundred) and low enough that a
-// table of a million cheap entries cannot stall the start.
-constexpr int kMaxTableEntries = 4096;
-
+// A table of a million cheap entries must not stall the start either.
 int EntriesToRead(ScriptHost& host, const char* table)
 {
     const int count = host.CountEntries(table);
-    if (count <= kMaxTableEntries)
+    if (count <= ScriptHost::kMaxTableEntries)
         return count;
-    LogWarning("%s holds %d entries: only the first %d are read", table, count, kMaxTableEntries);
-    return kMaxTableEntries;
+    LogWarning("%s holds %d entries: only the first %d are read", table, count, ScriptHost::kMaxTableEntries);
+    return ScriptHost::kMaxTableEntries;
 }
 
 }  // namespace
@@ -121,7 +117,8 @@ bool Demo::LoadScript(const std::string& scriptName)
         LoadDescription(*host);
         // Past a limit every read gives the limit's message, not a value.
         if (host->LimitTripped())
-            LogError("%s: a script limit was reached, so its tables are read no further", Shown(scriptName).c_str());
+            LogError("%s: %s, so its tables are read no further", Shown(scriptName).c_str(),
+                     host->LimitMessage().c_str());
         else
             OpenMusic(*host);
     }

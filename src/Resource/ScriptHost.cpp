@@ -100,16 +100,6 @@ int PushGlobal(lua_State* state)
     return 1;
 }
 
-void CopyPairs(lua_State* state, int table, std::map<std::string, std::string>& map)
-{
-    lua_pushnil(state);
-    while (lua_next(state, table)) {
-        if (IsTextOrNumber(state, -1) && IsTextOrNumber(state, -2))
-            map[ReadValue(state, -2).AsText()] = ReadValue(state, -1).AsText();
-        lua_pop(state, 1);  // keep the key for the next step
-    }
-}
-
 }  // namespace
 
 std::string ScriptValue::AsText() const
@@ -297,6 +287,30 @@ void ScriptHost::Usage::Charge(uint64_t instructions)
     shared.instructions += instructions;
 }
 
+// Copies stay in the player after the state is gone, so once charged they
+// are never given back.
+bool ScriptHost::Usage::ChargeCopy(size_t bytes)
+{
+    if (!exceeded.empty())
+        return false;
+    char text[128];
+    text[0] = '\0';
+    if (bytes > limits.memoryBytes - std::min(memoryUsed, limits.memoryBytes)) {
+        snprintf(text, sizeof text, "the values read from the script passed its memory limit of %zu MiB",
+                 limits.memoryBytes >> 20);
+    } else if (bytes > sharedLimits.copiedBytes - std::min(shared.copied, sharedLimits.copiedBytes)) {
+        snprintf(text, sizeof text, "the values read from the demo's scripts passed their shared limit of %zu MiB",
+                 sharedLimits.copiedBytes >> 20);
+    }
+    if (text[0] != '\0') {
+        exceeded = text;
+        return false;
+    }
+    memoryUsed += bytes;
+    shared.copied += bytes;
+    return true;
+}
+
 uint64_t ScriptHost::Usage::InstructionsLeft() const
 {
     const uint64_t own = limits.instructions - std::min(spent.instructions, limits.instructions);
@@ -417,6 +431,49 @@ bool ScriptHost::LimitTripped() const
     return !usage.exceeded.empty() || usage.memoryRefused;
 }
 
+std::string ScriptHost::LimitMessage() const
+{
+    if (!usage.exceeded.empty())
+        return usage.exceeded;
+    return usage.memoryRefused ? ErrorText(LUA_ERRMEM) : std::string();
+}
+
+// Past a limit the copy is the limit's message, as a failed evaluation's
+// would be.
+ScriptValue ScriptHost::CopyOut(int index)
+{
+    size_t length = 0;
+    if (lua_type(state, index) == LUA_TSTRING)
+        lua_tolstring(state, index, &length);
+    if (usage.ChargeCopy(length + kCopyOverhead))
+        return ReadValue(state, index);
+    ScriptValue refused;
+    refused.kind = ScriptValue::Kind::String;
+    refused.text = usage.exceeded;
+    return refused;
+}
+
+void ScriptHost::CopyPairs(int table, std::map<std::string, std::string>& map)
+{
+    int pairs = 0;
+    lua_pushnil(state);
+    while (lua_next(state, table)) {
+        if (++pairs > kMaxTableEntries && usage.exceeded.empty())
+            usage.exceeded = "a table of the script holds more than " + std::to_string(kMaxTableEntries) + " entries";
+        if (LimitTripped()) {
+            lua_pop(state, 2);
+            return;
+        }
+        if (IsTextOrNumber(state, -1) && IsTextOrNumber(state, -2)) {
+            ScriptValue key = CopyOut(-2);
+            ScriptValue value = CopyOut(-1);
+            if (!LimitTripped())
+                map[key.AsText()] = value.AsText();
+        }
+        lua_pop(state, 1);  // keep the key for the next step
+    }
+}
+
 // The last result, or the error object; a chunk that returns nothing gives nil.
 ScriptValue ScriptHost::EvaluateChunk(const std::string& chunk)
 {
@@ -424,7 +481,7 @@ ScriptValue ScriptHost::EvaluateChunk(const std::string& chunk)
     Run(chunk.c_str(), chunk.size(), chunk.c_str());
     ScriptValue value;
     if (lua_gettop(state) > base)
-        value = ReadValue(state, -1);
+        value = CopyOut(-1);
     lua_settop(state, base);
     return value;
 }
@@ -490,7 +547,7 @@ int ScriptHost::EvalTable(const std::string& expression, std::map<std::string, s
     bool isTable = Run(chunk.c_str(), chunk.size(), chunk.c_str()) == LUA_OK && lua_gettop(state) > base
         && lua_istable(state, base + 1);
     if (isTable)
-        CopyPairs(state, base + 1, map);
+        CopyPairs(base + 1, map);
     lua_settop(state, base);
     return isTable ? int(map.size()) : 0;
 }
@@ -500,7 +557,7 @@ ScriptValue ScriptHost::GetGlobal(const char* name)
     int base = lua_gettop(state);
     ScriptValue value;
     if (CallProtected(PushGlobal, const_cast<char*>(name), 1) == LUA_OK)
-        value = ReadValue(state, -1);
+        value = CopyOut(-1);
     lua_settop(state, base);
     return value;
 }

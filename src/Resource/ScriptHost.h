@@ -42,6 +42,7 @@ struct ScriptLimits {
 struct SharedScriptLimits {
     uint64_t instructions = 500'000'000;  // about two seconds
     double seconds = 30.0;  // the backstop, as above
+    size_t copiedBytes = size_t(256) << 20;  // values handed to the player, as ScriptHost charges them
 };
 
 // One value copied out of the state, so nothing refers into it afterwards.
@@ -62,8 +63,21 @@ struct ScriptValue {
     int AsInt() const;
 };
 
+// Values copied out of a state live on in the player, where a script could
+// multiply them for free: one 16 MiB string named by a thousand entries is
+// 16 GiB of copies. So every copy is charged its text's bytes plus
+// kCopyOverhead to the host's memory limit and to the demo's shared
+// copiedBytes, and a table hands out at most kMaxTableEntries pairs. Past
+// either the limit trips like any other (LimitTripped).
 class ScriptHost {
 public:
+    // Far above real demos' tables (the sample demo's hold well under a
+    // hundred entries), low enough that reading them cannot stall a start.
+    static constexpr int kMaxTableEntries = 4096;
+    // What the player spends holding one copied value besides its text: a
+    // string object and its share of the record or map node around it.
+    static constexpr size_t kCopyOverhead = 64;
+
     // Null, with one log line, when the state cannot be created.
     static std::unique_ptr<ScriptHost> Create(const ScriptLimits& limits = {});
     ~ScriptHost();
@@ -83,6 +97,8 @@ public:
     // process was interrupted): from then on evaluations give the limit's
     // message, not the script's values, so readers stop.
     bool LimitTripped() const;
+    // The message of the limit that ran out; empty while none has.
+    std::string LimitMessage() const;
 
     // The evaluation family: the formatted expression (shorter than 128
     // bytes) runs as a chunk, and its last result is converted. A failed
@@ -99,6 +115,8 @@ public:
     // Copies the string and number pairs of the table "return <expression>"
     // gives into map (as text; later keys replace earlier ones) and returns
     // the map's size. Returns 0 and leaves map alone when there is no table.
+    // A table of more than kMaxTableEntries pairs trips a limit, and so does
+    // a copy past the memory limits; map then holds the pairs copied before.
     int EvalTable(const std::string& expression, std::map<std::string, std::string>& map);
 
     // The family's shared steps, for readers with conversion rules of their
@@ -116,12 +134,14 @@ public:
     static void StartDemoLoad(const SharedScriptLimits& limits = {});
 
 private:
-    // Work done: VM instructions (and pattern-matching steps), and the time
-    // inside finished calls.
+    // Work done: VM instructions (and pattern-matching steps), the time
+    // inside finished calls, and the bytes charged for values copied out
+    // (counted for the demo; a host charges its own to memoryUsed).
     struct Spent {
         uint64_t instructions = 0;
         double wall = 0;
         double processor = 0;
+        size_t copied = 0;
     };
 
     // What the host's scripts have spent; the allocator's user data.
@@ -136,6 +156,7 @@ private:
         std::string exceeded;  // the message of the limit that ran out; once set, stays set
 
         void Charge(uint64_t instructions);
+        bool ChargeCopy(size_t bytes);
         uint64_t InstructionsLeft() const;
         bool OverLimit();
     };
@@ -155,6 +176,8 @@ private:
     int CallProtected(int (*function)(lua_State*), void* data, int results);
     int Run(const char* chunk, size_t length, const char* chunkName);
     ScriptValue EvaluateChunk(const std::string& chunk);
+    ScriptValue CopyOut(int index);
+    void CopyPairs(int table, std::map<std::string, std::string>& map);
     std::string ErrorText(int status) const;
 
     Usage usage;

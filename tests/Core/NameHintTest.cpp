@@ -23,3 +23,17 @@ TEST(NameHint, ClosestKnownName)
     EXPECT_EQ(DidYouMean("gaers", known), " (did you mean 'gears'?)");
     EXPECT_EQ(DidYouMean("tunnel", known), "");
 }
+
+// A demo's names can be megabytes long: the edit distance of two such would
+// take hours and terabytes, so they get no hint.
+TEST(NameHint, LongNamesGetNoHint)
+{
+    const std::string longName(kMaxHintedName, 'g');
+    std::string typo = longName;
+    typo[3] = 'x';
+    EXPECT_EQ(ClosestName(typo, {longName}), longName);
+    EXPECT_EQ(ClosestName(typo + "g", {longName + "g"}), "");
+    const std::string huge(size_t(16) << 20, 'g');
+    EXPECT_EQ(ClosestName(huge + "x", {huge, "gears"}), "");
+    EXPECT_EQ(ClosestName("gaers", {huge, "gears"}), "gears");
+}

@@ -213,6 +213,25 @@ TEST_F(DemoTest, RenderEntries)
     EXPECT_EQ(entries[3]->scene, nullptr);   // unknown scene: a clear entry
 }
 
+// Entries sharing one table each take a copy of it: a table past the limit
+// on entries ends the reading with one line, keeping the entries before it.
+TEST_F(DemoTest, ATableTooLargeToCopyEndsTheReadingWithOneLine)
+{
+    auto demo = Load(R"(
+        local huge = {} for i = 1, 4097 do huge['k' .. i] = i end
+        soundfile = 'song.ogg'
+        Render = {{src='s', target={'screen'}, demotime={0, 2}, vec4={a=1}}}
+        for i = 2, 20 do Render[i] = {src='s', target={'screen'}, demotime={0, 9}, vec4=huge} end
+    )");
+    ASSERT_EQ(demo->RenderEntries().size(), 1u);
+    EXPECT_EQ(demo->RenderEntries()[0]->params.size(), 1u);
+    const std::string line =
+        "[ERR] demo.lua: a table of the script holds more than 4096 entries, so its tables are read no further\n";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find("Render[2]"), std::string::npos) << log;
+    EXPECT_TRUE(demo->MusicName().empty());  // nothing is read past the limit
+}
+
 TEST_F(DemoTest, EffectsLoadOncePerNameAndMissingOnesAreTriedAgain)
 {
     auto demo = Load(R"(

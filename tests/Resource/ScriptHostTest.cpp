@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -400,4 +401,80 @@ TEST(ScriptHost, LimitTrippedStaysSetAfterALimitRunsOut)
     out.Finish();
     EXPECT_TRUE(host->LimitTripped());
     EXPECT_NE(host->EvalString("return Scene[1].name"), "a");
+}
+
+// Values copied out live on in the player: one string named by many entries
+// must not multiply into gigabytes. Each way out charges the copy to the
+// host's memory limit (4 MiB here), so with the 1 MiB string in the state
+// its third copy at the latest trips it, and from then on reads give the
+// limit's message.
+TEST(ScriptHostSandbox, CopiesOutCountAgainstTheMemoryLimit)
+{
+    struct {
+        const char* way;
+        std::function<std::string(ScriptHost&)> read;
+    } cases[] = {
+        {"evaluation", [](ScriptHost& host) { return host.EvalString("return s"); }},
+        {"global", [](ScriptHost& host) { return host.GetGlobal("s").text; }},
+        {"table", [](ScriptHost& host) {
+             std::map<std::string, std::string> map;
+             host.EvalTable("{ key = s }", map);
+             return map.count("key") ? map["key"] : std::string();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        ScriptLimits limits;
+        limits.memoryBytes = size_t(4) << 20;
+        auto host = ScriptHost::Create(limits);
+        ASSERT_TRUE(host->RunChunk("s = string.rep('x', 1048576)"));
+        int copies = 0;
+        while (copies < 10 && c.read(*host).size() == 1048576)
+            ++copies;
+        // The state holds the string, and may still hold the buffer that built it.
+        EXPECT_GE(copies, 1);
+        EXPECT_LE(copies, 2);
+        EXPECT_TRUE(host->LimitTripped());
+        EXPECT_EQ(host->LimitMessage(), "the values read from the script passed its memory limit of 4 MiB");
+        EXPECT_EQ(host->EvalString("return 'small'"), host->LimitMessage());
+    }
+}
+
+// The copies of all the demo's scripts share one allowance as well, which
+// starts again with the next demo.
+TEST(ScriptHostSandbox, CopiesOfAllTheDemosScriptsShareOneAllowance)
+{
+    SharedScriptLimits shared;
+    shared.copiedBytes = size_t(3) << 20;
+    ScriptHost::StartDemoLoad(shared);
+    int copies = 0;
+    std::string message;
+    for (int hosts = 0; hosts < 10 && message.empty(); ++hosts) {
+        auto host = HostWith("s = string.rep('x', 1048576)");
+        if (host->EvalString("return s").size() == 1048576)
+            ++copies;
+        message = host->LimitMessage();
+    }
+    ScriptHost::StartDemoLoad();
+    EXPECT_EQ(copies, 2);
+    EXPECT_EQ(message, "the values read from the demo's scripts passed their shared limit of 3 MiB");
+    auto fresh = HostWith("s = string.rep('x', 1048576)");
+    EXPECT_EQ(fresh->EvalString("return s").size(), 1048576u);
+}
+
+// Each pair is a copy of its own for the player, so one large table named by
+// many entries is refused past ScriptHost::kMaxTableEntries pairs.
+TEST(ScriptHostSandbox, TablesHandOutAtMostTheirEntryLimit)
+{
+    auto host = HostWith("full = {} for i = 1, 4096 do full[i] = i end\n"
+                         "over = {} for i = 1, 4097 do over['k' .. i] = i end");
+    std::map<std::string, std::string> map;
+    EXPECT_EQ(host->EvalTable("full", map), ScriptHost::kMaxTableEntries);
+    EXPECT_FALSE(host->LimitTripped());
+    map.clear();
+    host->EvalTable("over", map);
+    EXPECT_TRUE(host->LimitTripped());
+    EXPECT_EQ(host->LimitMessage(), "a table of the script holds more than 4096 entries");
+    EXPECT_LE(map.size(), 4096u);
+    EXPECT_EQ(host->EvalString("return 1"), host->LimitMessage());
 }
