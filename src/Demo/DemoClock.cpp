@@ -35,12 +35,18 @@ void Demo::OpenMusic(ScriptHost& host)
     // a demo folder's music may lie beside the folder instead (musicFallback).
     if (FindMusicFile(baseDir + name, musicPath)) {
         std::error_code error;
+        std::string folder = ".";
         if (!musicFallback.empty() && !std::filesystem::exists(musicPath, error) &&
-            std::filesystem::exists(musicFallback + musicPath, error))
+            std::filesystem::exists(musicFallback + musicPath, error)) {
             musicPath = musicFallback + musicPath;
-        if (musicLeftToCaller)
+            folder = musicFallback;
+        }
+        if (!MusicStaysInside(musicPath, folder))
+            musicPath.clear();
+        else if (musicLeftToCaller)
             return;
-        music = LoadMusic(musicPath);
+        else
+            music = LoadMusic(musicPath);
     }
     double seconds = endTime < kMaxHistorySeconds ? endTime : kMaxHistorySeconds;
     historyLength = int(seconds * kHistoryRate);

@@ -1,5 +1,6 @@
 #include "Demo/MusicLookup.h"
 
+#include "Core/PrintableText.h"
 #include "Platform/Log.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ std::string ListOf(const std::string& folder, const std::vector<std::string>& na
 {
     std::string list;
     for (const std::string& name : names)
-        list += (list.empty() ? "" : " and ") + Joined(folder, name);
+        list += (list.empty() ? "" : " and ") + Aster::Printable(Joined(folder, name));
     return list;
 }
 
@@ -88,7 +89,7 @@ std::string ListOf(const std::string& folder, const std::vector<std::string>& na
 bool FindMusicFile(const std::string& name, std::string& path)
 {
     if (!IsInsideFolder(name)) {
-        LogError("soundfile refused: the music must lie in the demo's folder: %s", name.c_str());
+        LogError("soundfile refused: the music must lie in the demo's folder: %s", Aster::Printable(name).c_str());
         return false;
     }
     std::string found;
@@ -100,11 +101,28 @@ bool FindMusicFile(const std::string& name, std::string& path)
         }
         const std::vector<std::string> matches = CaseMatches(found, part);
         if (matches.size() > 1) {
-            LogError("soundfile %s matches more than one file: %s", name.c_str(), ListOf(found, matches).c_str());
+            LogError("soundfile %s matches more than one file: %s", Aster::Printable(name).c_str(),
+                     ListOf(found, matches).c_str());
             return false;
         }
         found = Joined(found, matches.empty() ? part : matches[0]);
     }
     path = found;
     return true;
+}
+
+bool MusicStaysInside(const std::string& path, const std::string& folder)
+{
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::canonical(folder.empty() ? "." : folder, error);
+    // Made absolute first: the part that does not exist is kept as written.
+    std::error_code pathError;
+    const std::filesystem::path real =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(path, pathError), pathError);
+    // A path below root starts with all of root's parts.
+    if (!error && !pathError &&
+        std::mismatch(root.begin(), root.end(), real.begin(), real.end()).first == root.end())
+        return true;
+    LogError("soundfile refused: %s leads outside the demo's folder", Aster::Printable(path).c_str());
+    return false;
 }

@@ -13,3 +13,9 @@
 // between its parts, each found part spelled as on disk; a part that
 // matches nothing stays as written, so opening the path fails and says so.
 bool FindMusicFile(const std::string& name, std::string& path);
+
+// False, with one log line, when the real location of path (every symlink
+// resolved) lies outside folder's: a link in a downloaded demo must not carry
+// the player to any file on the machine. A path that leads nowhere passes:
+// opening it fails and says so.
+bool MusicStaysInside(const std::string& path, const std::string& folder);

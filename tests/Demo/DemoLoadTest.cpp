@@ -10,6 +10,7 @@
 #include "Resource/ImageFixtures.h"
 
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -324,6 +325,41 @@ TEST_F(DemoTest, MusicOutsideTheDemoFolderIsRefused)
     }
     auto inside = Load("soundfile = 'music/song.ogg'\nRender = {{src='a', target={'b'}, demotime={0, 2.5}}}");
     EXPECT_NE(log.find("Load failed sound : music/song.ogg"), std::string::npos) << log;  // tried: the name is fine
+}
+
+// A symlink is followed to where it really leads: inside the demo's folder
+// (or, for a demo folder, inside the folder beside it, where qdbpack puts
+// the music) the music is played, elsewhere refused.
+TEST_F(DemoTest, MusicThroughASymlinkMustLeadIntoTheDemosFolder)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folder + "/tunes");
+    std::ofstream(folder + "/tunes/song.ogg") << "not audio";
+    fs::create_symlink("tunes/song.ogg", folder + "/inside.ogg");
+    fs::create_symlink("/etc/passwd", folder + "/outside.ogg");
+    fs::create_symlink("/etc", folder + "/system");
+    fs::create_directories(folder + "/demo");
+    struct {
+        const char* soundfile;
+        const char* fallback;  // the demo played from folder/demo, its music looked up beside it too
+        bool played;
+    } cases[] = {
+        {"inside.ogg", nullptr, true},   {"tunes/song.ogg", nullptr, true}, {"outside.ogg", nullptr, false},
+        {"system/passwd", nullptr, false}, {"inside.ogg", "../", true},     {"outside.ogg", "../", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.soundfile) + (c.fallback ? " beside" : ""));
+        fs::current_path(c.fallback ? folder + "/demo" : folder);
+        WriteArchive(std::string("soundfile = '") + c.soundfile + "'");
+        Demo demo(*context);
+        if (c.fallback)
+            demo.SetMusicFallback(c.fallback);
+        CaptureStdout capture;
+        demo.LoadScript("demo.lua");
+        log = capture.Finish();
+        EXPECT_EQ(log.find("leads outside the demo's folder") != std::string::npos, !c.played) << log;
+        EXPECT_EQ(demo.MusicPath().empty(), !c.played);
+    }
 }
 
 TEST_F(DemoTest, NoSoundfileMeansNoMusicAndNoHistory)
