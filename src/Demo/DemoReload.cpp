@@ -4,6 +4,7 @@
 // leaves the last good picture on screen.
 #include "Demo/Demo.h"
 
+#include "Core/PrintableText.h"
 #include "Gfx/Effect.h"
 #include "Gfx/RenderBuffer.h"
 #include "Gfx/Texture.h"
@@ -51,7 +52,7 @@ bool Demo::RebuildDescription(const std::set<std::string>* changed)
     if (host)
         host->SetScreenSize(kScriptScreenWidth, kScriptScreenHeight);
     if (!script.ok || !host || !host->RunChunk(reinterpret_cast<const char*>(script.data), baseDir + "demo.lua")) {
-        reloadError = baseDir + "demo.lua does not run: the last good description stays";
+        reloadError = Aster::Printable(baseDir) + "demo.lua does not run: the last good description stays";
         LogError("%s", reloadError.c_str());
         return false;
     }
@@ -107,7 +108,7 @@ void Demo::ReloadEffect(const std::string& name)
     ResourceFile file(fileName);
     auto effect = std::make_unique<Effect>(renderContext);
     if (!file.ok || !effect->Load(reinterpret_cast<const char*>(file.data), fileName)) {
-        reloadError = "effect " + fileName + " does not build: the last good program stays";
+        reloadError = "effect " + Aster::Printable(fileName) + " does not build: the last good program stays";
         LogError("%s", reloadError.c_str());
         return;
     }
@@ -122,7 +123,7 @@ void Demo::ReloadScene(const std::string& name)
     std::unique_ptr<Aster::Scene>& current = scenes[name];
     auto scene = std::make_unique<Aster::Scene>(renderContext, *textures, name, current->Data().path);
     if (!scene->Data().root) {
-        reloadError = "scene " + current->Data().path + " does not load: the last good one stays";
+        reloadError = "scene " + Aster::Printable(current->Data().path) + " does not load: the last good one stays";
         LogError("%s", reloadError.c_str());
         scenesOnRetiredTextures.insert(current.get());
         return;

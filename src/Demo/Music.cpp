@@ -1,5 +1,6 @@
 #include "Demo/Music.h"
 
+#include "Core/PrintableText.h"
 #include "Demo/MusicStream.h"
 #include "Resource/AudioDecoder.h"
 #include "Platform/AudioDevice.h"
@@ -116,10 +117,11 @@ namespace {
 
 void LogMusicLoad(const std::string& path, bool loaded)
 {
+    const std::string shown = Aster::Printable(path);
     if (loaded)
-        LogInfo("Load sound : %s\n", path.c_str());
+        LogInfo("Load sound : %s\n", shown.c_str());
     else
-        LogError("Load failed sound : %s\n", path.c_str());
+        LogError("Load failed sound : %s\n", shown.c_str());
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ SceneData::SceneData(RenderContext& context, TextureCache& textures, const std::
 
     camera = SceneGraph::FindByName(root, "Camera");
     if (!camera)
-        LogWarning("can't find Camera node. [%s]", path.c_str());
+        LogWarning("can't find Camera node. [%s]", shownPath.c_str());
 
     const std::string animationPath = AnimationPathOf(path);
     animation = ReadAnimationSet(ResourceFile(animationPath));

@@ -1,5 +1,6 @@
 #include "Resource/ArchiveWriter.h"
 
+#include "Core/PrintableText.h"
 #include "Platform/Log.h"
 
 #include <fcntl.h>
@@ -25,7 +26,7 @@ bool CanStore(const std::string& name, const std::string& data)
         return false;
     }
     if (data.size() > UINT32_MAX) {
-        LogError("Cannot store archive entry %s: 4 GiB or more", name.c_str());
+        LogError("Cannot store archive entry %s: 4 GiB or more", Aster::Printable(name).c_str());
         return false;
     }
     return true;

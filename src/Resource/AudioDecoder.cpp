@@ -1,5 +1,6 @@
 #include "Resource/AudioDecoder.h"
 
+#include "Core/PrintableText.h"
 #include "Resource/ModuleDecoder.h"
 #include "Resource/StreamDecoder.h"
 #include "Platform/Log.h"
@@ -59,7 +60,7 @@ bool DecodeMusicFile(const std::string& path, std::vector<float>& stereo)
     stereo.resize(size_t(frames) * kMusicChannels);
     float more[kMusicChannels];
     if (frames == maxFrames && decoder->Read(more, 1) > 0)
-        LogWarning("Music is cut at %d minutes: %s", kMusicMaxSeconds / 60, path.c_str());
+        LogWarning("Music is cut at %d minutes: %s", kMusicMaxSeconds / 60, Aster::Printable(path).c_str());
     return true;
 }
 

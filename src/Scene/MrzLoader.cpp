@@ -2,6 +2,7 @@
 
 #include "Platform/Log.h"
 #include "Core/ByteCursor.h"
+#include "Core/PrintableText.h"
 #include "Scene/MrzFormat.h"
 #include "Scene/Skinning.h"
 
@@ -174,7 +175,7 @@ void ResolveInstance(Instance& instance, Node* root)
     auto* target = static_cast<Transform*>(FindByTypeAndName(root, NodeType::Transform, instance.targetName));
     std::set<const Node*> seen;
     if (target && Reaches(target, &instance, seen)) {
-        LogError("Instance of %s cut off: the target contains the instance.", instance.targetName.c_str());
+        LogError("Instance of %s cut off: the target contains the instance.", Printable(instance.targetName).c_str());
         return;
     }
     instance.target = target;
@@ -330,7 +331,7 @@ bool MrzRead::ReadJoints(GeometryCache& cache)
             if (!cursor.Read(slot->inverseBind))
                 return false;
         } else {
-            LogError("Not found Joint:%s", name.c_str());
+            LogError("Not found Joint:%s", Printable(name).c_str());
             if (!cursor.Skip(Mrz::MatrixSize))
                 return false;
         }

@@ -1,5 +1,6 @@
 #include "Scene/Skinning.h"
 
+#include "Core/PrintableText.h"
 #include "Platform/Log.h"
 
 #include <algorithm>
@@ -186,7 +187,8 @@ bool CheckSkin(GeometryCache& cache)
 {
     if (!cache.target)
         return true;  // nothing will be skinned
-    const char* name = cache.name.c_str();
+    const std::string shown = Printable(cache.name);  // names from the file, for the log
+    const char* name = shown.c_str();
     if (cache.JointCount() > GeometryCache::MaxJoints) {
         LogError("Skinned mesh %s refused: %d joints, at most %d.", name, cache.JointCount(), GeometryCache::MaxJoints);
         return false;
@@ -194,7 +196,7 @@ bool CheckSkin(GeometryCache& cache)
     const Geometry& target = *cache.target;
     if (target.vertexCount > cache.vertexCount) {
         LogError("Skinned mesh %s refused: its target %s has %u vertices, more than its %u.", name,
-                 target.name.c_str(), target.vertexCount, cache.vertexCount);
+                 Printable(target.name).c_str(), target.vertexCount, cache.vertexCount);
         return false;
     }
     if (const uint32_t leftOut = BuildStream(cache, target.vertexCount))

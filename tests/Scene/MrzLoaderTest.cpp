@@ -280,6 +280,33 @@ TEST(MrzLoader, SkinThatCannotBeAppliedKeepsNoTarget)
     }
 }
 
+// Node names come from files anyone can make: in the log their control
+// characters are escaped, so a name cannot clear the terminal or forge a line.
+TEST(MrzLoader, NodeNamesInTheLogShowControlCharactersEscaped)
+{
+    const std::string name = "\x1b[2J\n[INF] forged";
+    const std::string shown = "\\x1b[2J\\x0a[INF] forged";
+    MrzWriter loop;
+    loop.WriteGroup(0, "root");
+    loop.WriteTransform(1, name);
+    loop.WriteInstance(2, name);
+    MeshCacheRecord tooMany = TwoVertexSkin(std::vector<std::string>(257, "a"));
+    tooMany.name = name;
+    struct {
+        const char* what;
+        std::vector<uint8_t> file;
+        std::string line;
+    } cases[] = {
+        {"instance", loop.Bytes(), "Instance of " + shown + " cut off: the target contains the instance."},
+        {"joint", SkinFile(TwoVertexSkin({"a", name, "b"})), "Not found Joint:" + shown},
+        {"skinned mesh", SkinFile(tooMany), "Skinned mesh " + shown + " refused: 257 joints, at most 256."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LoadMrz(c.file).log, "[ERR] " + c.line + "\n\n");
+    }
+}
+
 TEST(MrzLoader, SkinTargetMustComeEarlier)
 {
     MrzWriter w;

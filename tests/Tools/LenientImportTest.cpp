@@ -182,6 +182,18 @@ TEST_F(LenientImportTest, JointThatIsNoNodeLosesOnlyItsInfluences)
     EXPECT_NEAR(v[2].position[1], 1.0f, 1e-5);
 }
 
+// Names from a model reach the terminal with their control characters
+// escaped: a joint named with the clear-screen sequence shows it as text.
+TEST_F(LenientImportTest, NamesInMessagesShowControlCharactersEscaped)
+{
+    std::vector<std::string> errors;
+    const std::string model = Fill(GhostJointX, "\"Ghost\"", "\"Gh\x1b[2Jost\"");
+    ASSERT_EQ(ConvertCapturing(Write("ghost.x", model), "ghost", {}, errors), 0);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("(Gh\\x1b[2Jost); their 2 influences dropped"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0].find('\x1b'), std::string::npos);
+}
+
 TEST_F(LenientImportTest, FilesWithoutMeshesKeepTheirNodesOrSayTheyHoldNothing)
 {
     struct Case {

@@ -1,17 +1,24 @@
 #include "ModelListing.h"
 
 #include "AssimpMath.h"
+#include "Core/PrintableText.h"
 
 #include <functional>
 
 namespace Mrzconv {
 namespace {
 
+// Names from the model file, with their control characters escaped.
+std::string Shown(const aiString& name)
+{
+    return Aster::Printable(std::string_view(name.C_Str(), name.length));
+}
+
 void PrintNodes(const aiScene& s, FILE* out)
 {
     fprintf(out, "nodes:\n");
     std::function<void(const aiNode&, int)> visit = [&](const aiNode& node, int depth) {
-        fprintf(out, "  %*s%s", depth * 2, "", node.mName.C_Str());
+        fprintf(out, "  %*s%s", depth * 2, "", Shown(node.mName).c_str());
         if (node.mNumMeshes)
             fprintf(out, "  (%u mesh%s)", node.mNumMeshes, node.mNumMeshes == 1 ? "" : "es");
         fprintf(out, "\n");
@@ -26,8 +33,8 @@ void PrintMeshes(const aiScene& s, FILE* out)
     fprintf(out, "meshes:\n");
     for (unsigned i = 0; i < s.mNumMeshes; ++i) {
         const aiMesh& m = *s.mMeshes[i];
-        fprintf(out, "  %s: %u vertices, %u faces, material %s", m.mName.C_Str(), m.mNumVertices, m.mNumFaces,
-                s.mMaterials[m.mMaterialIndex]->GetName().C_Str());
+        fprintf(out, "  %s: %u vertices, %u faces, material %s", Shown(m.mName).c_str(), m.mNumVertices,
+                m.mNumFaces, Shown(s.mMaterials[m.mMaterialIndex]->GetName()).c_str());
         if (m.mNumBones)
             fprintf(out, ", skinned by %u joints", m.mNumBones);
         if (m.mNumAnimMeshes)
@@ -44,7 +51,8 @@ void PrintMaterials(const aiScene& s, FILE* out)
         aiString texture;
         bool textured = m.GetTexture(aiTextureType_BASE_COLOR, 0, &texture) == AI_SUCCESS ||
                         m.GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS;
-        fprintf(out, "  %s%s%s\n", m.GetName().C_Str(), textured ? ", texture " : "", textured ? texture.C_Str() : "");
+        fprintf(out, "  %s%s%s\n", Shown(m.GetName()).c_str(), textured ? ", texture " : "",
+                textured ? Shown(texture).c_str() : "");
     }
 }
 
@@ -52,11 +60,11 @@ void PrintCamerasAndClips(const aiScene& s, FILE* out)
 {
     fprintf(out, "cameras:\n");
     for (unsigned i = 0; i < s.mNumCameras; ++i)
-        fprintf(out, "  %s\n", s.mCameras[i]->mName.C_Str());
+        fprintf(out, "  %s\n", Shown(s.mCameras[i]->mName).c_str());
     fprintf(out, "clips:\n");
     for (unsigned i = 0; i < s.mNumAnimations; ++i) {
         const aiAnimation& a = *s.mAnimations[i];
-        fprintf(out, "  %s: %.3f s, %u animated nodes\n", a.mName.C_Str(), ClipSeconds(a), a.mNumChannels);
+        fprintf(out, "  %s: %.3f s, %u animated nodes\n", Shown(a.mName).c_str(), ClipSeconds(a), a.mNumChannels);
     }
     if (s.mNumLights)
         fprintf(out, "lights: %u (dropped)\n", s.mNumLights);
@@ -84,7 +92,7 @@ void PrintClipTable(const ConvertedScene& converted, FILE* out)
         return;
     fprintf(out, "clip                  scenetime start   end\n");
     for (const ClipSpan& clip : converted.clips)
-        fprintf(out, "%-20s  %15.4f  %8.4f\n", clip.name.c_str(), clip.start, clip.end);
+        fprintf(out, "%-20s  %15.4f  %8.4f\n", Aster::Printable(clip.name).c_str(), clip.start, clip.end);
 }
 
 }  // namespace Mrzconv
