@@ -115,13 +115,23 @@ void Music::Pull(float* out, int frames)
 
 namespace {
 
+// A failure says whether the file is missing, and then where it was looked
+// for (the path is relative to the demo's folder), or unreadable.
 void LogMusicLoad(const std::string& path, bool loaded)
 {
     const std::string shown = Aster::Printable(path);
-    if (loaded)
+    if (loaded) {
         LogInfo("Load sound : %s\n", shown.c_str());
-    else
-        LogError("Load failed sound : %s\n", shown.c_str());
+        return;
+    }
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) {
+        LogError("Load failed sound : %s: not a sound file this player reads\n", shown.c_str());
+        return;
+    }
+    const std::filesystem::path folder = std::filesystem::absolute(path, error).parent_path();
+    LogError("Load failed sound : %s: no such file in %s\n", shown.c_str(),
+             Aster::Printable(folder.string()).c_str());
 }
 
 }  // namespace

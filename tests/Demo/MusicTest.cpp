@@ -119,23 +119,23 @@ TEST_F(MusicTest, LoadReportsTheFileAndFailsToTheTickClock)
     ASSERT_TRUE(WriteSineFile(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, kMusicRate, 2, 0.1, 440.0));
     WriteTinyMod(mod);
     WriteTextFile(text, "Buffer = {}\n");
+    const std::string where = std::filesystem::path(wav).parent_path().string();
     struct {
         std::string path;
-        bool opens;
+        std::string line;  // empty: opens
     } cases[] = {
-        {wav, true},
-        {mod, true},
-        {folder / "missing.ogg", false},
-        {text, false},
+        {wav, ""},
+        {mod, ""},
+        {folder / "missing.ogg", "[ERR] Load failed sound : " + folder / "missing.ogg" + ": no such file in " + where},
+        {text, "[ERR] Load failed sound : " + text + ": not a sound file this player reads"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         CaptureStdout out;
         std::unique_ptr<Music> music = LoadMusic(c.path);
-        const std::string expected = c.opens ? "[INF] Load sound : " + c.path + "\n\n"
-                                             : "[ERR] Load failed sound : " + c.path + "\n\n";
-        EXPECT_EQ(out.Finish(), expected);
-        EXPECT_EQ(music != nullptr, c.opens);  // null: the demo runs on the tick clock
+        const std::string expected = c.line.empty() ? "[INF] Load sound : " + c.path : c.line;
+        EXPECT_EQ(out.Finish(), expected + "\n\n");
+        EXPECT_EQ(music != nullptr, c.line.empty());  // null: the demo runs on the tick clock
     }
 }
 
