@@ -265,6 +265,32 @@ std::optional<std::string> CoreWindow::SaveFileDialog(const std::string& extensi
     return ShowFileDialog(true, extensions);
 }
 
+namespace {
+
+// Hands one event to the window it is addressed to; events of no window
+// (and the quit event, which the callers handle) are dropped.
+void DispatchEvent(const SDL_Event& e)
+{
+    uint32_t windowId = 0;
+    switch (e.type) {
+    case SDL_WINDOWEVENT: windowId = e.window.windowID; break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: windowId = e.key.windowID; break;
+    case SDL_MOUSEMOTION: windowId = e.motion.windowID; break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: windowId = e.button.windowID; break;
+    default: return;
+    }
+    SDL_Window* target = SDL_GetWindowFromID(windowId);
+    auto* core = target ? static_cast<CoreWindow*>(SDL_GetWindowData(target, kWindowProperty)) : nullptr;
+    if (!core && mainWindow)
+        core = dynamic_cast<CoreWindow*>(mainWindow);  // captured mouse events may carry no window
+    if (core)
+        core->HandleEvent(e);
+}
+
+}  // namespace
+
 void RunMessageLoop()
 {
     for (;;) {
@@ -274,24 +300,20 @@ void RunMessageLoop()
         if (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT)
                 return;  // closing only ends the loop; no hook is called
-            uint32_t windowId = 0;
-            switch (e.type) {
-            case SDL_WINDOWEVENT: windowId = e.window.windowID; break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: windowId = e.key.windowID; break;
-            case SDL_MOUSEMOTION: windowId = e.motion.windowID; break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: windowId = e.button.windowID; break;
-            default: continue;
-            }
-            SDL_Window* target = SDL_GetWindowFromID(windowId);
-            auto* core = target ? static_cast<CoreWindow*>(SDL_GetWindowData(target, kWindowProperty)) : nullptr;
-            if (!core && mainWindow)
-                core = dynamic_cast<CoreWindow*>(mainWindow);  // captured mouse events may carry no window
-            if (core)
-                core->HandleEvent(e);
+            DispatchEvent(e);
         } else if (mainWindow) {
             mainWindow->OnIdle();
         }
     }
+}
+
+bool PumpEvents()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT)
+            return false;
+        DispatchEvent(e);
+    }
+    return true;
 }

@@ -48,6 +48,11 @@ extern CoreWindowPlatform* mainWindow;
 // Returns when the window is closed.
 void RunMessageLoop();
 
+// Handles the events waiting now, as the message loop would, without idle
+// calls: for long work on the loop's thread (a demo's load). False when the
+// window was closed; the events behind that stay queued.
+bool PumpEvents();
+
 // The cursor's display counter, as the desktop keeps it: each call counts one
 // up (show) or down (hide); the cursor is visible while the count is >= 0.
 void ShowCursor(bool show);

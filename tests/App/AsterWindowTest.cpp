@@ -127,6 +127,22 @@ TEST(AsterWindow, DemoStartWithoutAnArchiveSaysWhereItLookedAndEnds)
         "cannot read the demo archive /nonexistent-aster3-folder/demo.qdb: nothing to play");
 }
 
+TEST(CoreWindow, PumpEventsHandsOverWhatWaitsAndReportsAClose)
+{
+    REQUIRE_DISPLAY();
+    RecordingWindow window;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    PushKey(SDL_KEYDOWN, SDLK_f);
+    EXPECT_TRUE(PumpEvents());
+    EXPECT_EQ(window.hooks, 1);
+    EXPECT_EQ(window.idles, 0) << "no idle calls";
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(PumpEvents());
+}
+
 TEST(CoreWindow, ClosingEndsTheLoopWithoutCallingAHook)
 {
     REQUIRE_DISPLAY();
