@@ -44,7 +44,19 @@ void GUIManager::End()
 {
     sharedBatch.Upload();
     sharedBatch.Draw();
+    DrawTexts();
+    glDisable(GL_BLEND);
+}
 
+void GUIManager::EndWithoutText()
+{
+    sharedBatch.Upload();
+    sharedBatch.Draw();
+    glDisable(GL_BLEND);
+}
+
+void GUIManager::DrawTexts()
+{
     glBlendFunc(GL_ONE, GL_ONE);  // text adds its coverage onto the picture
     spriteShader.Begin();
     spriteShader.SetFloat("mono", 1.0f);
@@ -53,7 +65,6 @@ void GUIManager::End()
         renderContext.BindTexture(entry.texture->Name());
         entry.batch->Draw();
     }
-    glDisable(GL_BLEND);
 }
 
 void GUIManager::AddText(SpriteBatch* batch, GuiTexture* texture)

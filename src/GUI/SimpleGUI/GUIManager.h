@@ -25,6 +25,9 @@ public:
     void Begin() override;
     // Draws the shared batch, then every caption additively, in creation order.
     void End() override;
+    // For a frame drawn outside the widget tree (the load's progress bar):
+    // the shared batch only, none of the widgets' captions.
+    void EndWithoutText();
 
     RenderContext& Context() { return renderContext; }
     SpriteShader& Shader() { return spriteShader; }
@@ -36,6 +39,8 @@ public:
     void RemoveText(SpriteBatch* batch, GuiTexture* texture);
 
 private:
+    void DrawTexts();
+
     struct TextEntry {
         SpriteBatch* batch;
         GuiTexture* texture;
