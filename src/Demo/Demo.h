@@ -12,6 +12,7 @@
 #include "Core/Matrix4.h"
 #include "Resource/ResourceBudget.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,6 +31,10 @@ namespace Aster {
 class Scene;
 }
 
+// Told between the resources of a demo start: done of total steps so far;
+// false stops the start.
+using LoadProgress = std::function<bool(int done, int total)>;
+
 class Demo {
 public:
     // resourceBudget: the bytes of GPU memory (render buffers, textures) and
@@ -46,6 +51,18 @@ public:
     // Reads the description script from the archive and loads what it
     // declares. True when the script was found, whatever it contained.
     bool LoadScript(const std::string& scriptName);
+
+    // Called before LoadScript: the start reports to progress between its
+    // resources, one step per Scene entry and per render entry's effect in
+    // LoadScript, per render entry drawn and for the frame at 0 in WarmUp.
+    // done rises by one each time; total only shrinks (the Render table's
+    // skipped entries leave the plan); WarmUp's last report is (total,
+    // total) and drops progress, so reloads report nothing. Once progress
+    // returns false the resource in hand is the last: LoadScript loads no
+    // more and opens no music, WarmUp draws no more, and LoadStopped() is
+    // true.
+    void SetLoadProgress(LoadProgress progress) { loadProgress = std::move(progress); }
+    bool LoadStopped() const { return loadStopped; }
 
     // Offline rendering (capture): called before LoadScript, it leaves the
     // music to the caller. The demo then opens no audio output and reads no
@@ -121,6 +138,13 @@ private:
     static constexpr int kScriptScreenHeight = 1080;
 
     void LoadDescription(ScriptHost& host);
+    // The steps still to come: one per Scene entry, two per render entry
+    // (its effect, its warm-up draw) and the frame at 0.
+    void PlanLoadSteps(int sceneEntries, int renderEntries);
+    // One more step done, told to loadProgress; false once the start is
+    // stopped.
+    bool LoadStepDone();
+    void FinishLoadSteps();
     // changed null: take over nothing.
     bool RebuildDescription(const std::set<std::string>* changed);
     void ReloadEffect(const std::string& name);
@@ -132,9 +156,11 @@ private:
     std::set<std::string> SceneFilesOf(const std::set<std::string>& changed) const;
     void LoadBuffers(ScriptHost& host);
     void LoadScenes(ScriptHost& host);
+    bool LoadScene(ScriptHost& host, int index);
     void LoadProcesses(ScriptHost& host);
     void LoadRenderEntries(ScriptHost& host);
     void LoadEffects();
+    void LoadEffect(const RenderEntry& entry);
     void OpenMusic(ScriptHost& host);
     void ReportProcessNames(int index, const std::string& sceneName, const ProcessEntry& process) const;
     // targetName "": the entry has no target table.
@@ -173,6 +199,11 @@ private:
     std::string baseDir;
     std::map<std::string, std::unique_ptr<Effect>> effects;
     std::map<std::string, std::string> bufferFormats;  // name -> what the script declared
+
+    LoadProgress loadProgress;  // empty: nobody watches the start
+    int loadStepsDone = 0;
+    int loadStepsTotal = 1;
+    bool loadStopped = false;
 
     // While a rebuild runs: the previous objects it may take over, and the
     // files that changed.

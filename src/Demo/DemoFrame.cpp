@@ -125,12 +125,22 @@ void Demo::Resize(int w, int h)
 // first frame of play would draw it.
 void Demo::WarmUp()
 {
+    if (loadStopped)
+        return;
     BeginOnePixelClip();
     for (const auto& entry : renderEntries) {
         Update(entry->demoStart);
         Render(entry->demoStart);
+        EndOnePixelClip();  // the window may draw its progress in between
+        const bool goOn = LoadStepDone();
+        BeginOnePixelClip();
+        if (!goOn)
+            break;
     }
     EndOnePixelClip();
-    Update(0);
-    Render(0);
+    if (!loadStopped) {
+        Update(0);
+        Render(0);
+    }
+    FinishLoadSteps();
 }

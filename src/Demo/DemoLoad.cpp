@@ -12,6 +12,8 @@
 #include "Resource/DemoArchive.h"
 #include "Resource/ScriptHost.h"
 
+#include <algorithm>
+
 namespace {
 
 // Names from the script as the log shows them.
@@ -96,6 +98,12 @@ int EntriesToRead(ScriptHost& host, const char* table)
     return ScriptHost::kMaxTableEntries;
 }
 
+// EntriesToRead without its warning, which comes when the table is read.
+int EntriesToPlan(ScriptHost& host, const char* table)
+{
+    return std::min(host.CountEntries(table), ScriptHost::kMaxTableEntries);
+}
+
 }  // namespace
 
 bool Demo::LoadScript(const std::string& scriptName)
@@ -114,12 +122,13 @@ bool Demo::LoadScript(const std::string& scriptName)
         // A script error is printed by the host; the globals set before it
         // still count.
         host->RunChunk(reinterpret_cast<const char*>(script.data), scriptName);
+        PlanLoadSteps(EntriesToPlan(*host, "Scene"), EntriesToPlan(*host, "Render"));
         LoadDescription(*host);
         // Past a limit every read gives the limit's message, not a value.
         if (host->LimitTripped())
             LogError("%s: %s, so its tables are read no further", Shown(scriptName).c_str(),
                      host->LimitMessage().c_str());
-        else
+        else if (!loadStopped)
             OpenMusic(*host);
     }
     Update(0);
@@ -130,8 +139,11 @@ void Demo::LoadDescription(ScriptHost& host)
 {
     LoadBuffers(host);
     LoadScenes(host);
+    if (loadStopped)
+        return;
     LoadProcesses(host);
     LoadRenderEntries(host);
+    PlanLoadSteps(0, static_cast<int>(renderEntries.size()));
     LoadEffects();
 }
 
@@ -181,21 +193,29 @@ void Demo::LoadScenes(ScriptHost& host)
 {
     int count = EntriesToRead(host, "Scene");
     for (int i = 1; i <= count; ++i) {
-        std::string name = host.EvalString("return Scene[%d].name", i);
-        std::string path = host.EvalString("return Scene[%d].path", i);
-        if (host.LimitTripped())
+        if (!LoadScene(host, i) || !LoadStepDone())
             return;
-        if (name.empty() || path.empty())
-            continue;
-        if (!InArchive(baseDir + path))
-            LogWarning("Scene[%d] '%s': the archive holds no file '%s'%s", i, Shown(name).c_str(),
-                       Shown(baseDir + path).c_str(), DidYouMean(baseDir + path, ArchiveNames()).c_str());
-        std::unique_ptr<Aster::Scene> old = kept ? Take(kept->scenes, name) : nullptr;
-        if (old && old->Data().path == baseDir + path && !SceneUses(*old, kept->sceneFiles))
-            scenes[name] = std::move(old);
-        else
-            scenes[name] = std::make_unique<Aster::Scene>(renderContext, *textures, name, baseDir + path);
     }
+}
+
+// False when the script's limit stops the reading.
+bool Demo::LoadScene(ScriptHost& host, int i)
+{
+    std::string name = host.EvalString("return Scene[%d].name", i);
+    std::string path = host.EvalString("return Scene[%d].path", i);
+    if (host.LimitTripped())
+        return false;
+    if (name.empty() || path.empty())
+        return true;
+    if (!InArchive(baseDir + path))
+        LogWarning("Scene[%d] '%s': the archive holds no file '%s'%s", i, Shown(name).c_str(),
+                   Shown(baseDir + path).c_str(), DidYouMean(baseDir + path, ArchiveNames()).c_str());
+    std::unique_ptr<Aster::Scene> old = kept ? Take(kept->scenes, name) : nullptr;
+    if (old && old->Data().path == baseDir + path && !SceneUses(*old, kept->sceneFiles))
+        scenes[name] = std::move(old);
+    else
+        scenes[name] = std::make_unique<Aster::Scene>(renderContext, *textures, name, baseDir + path);
+    return true;
 }
 
 void Demo::LoadProcesses(ScriptHost& host)
@@ -273,29 +293,36 @@ void Demo::LoadRenderEntries(ScriptHost& host)
 void Demo::LoadEffects()
 {
     for (const auto& entry : renderEntries) {
-        if (IsOwnMaterials(entry->shader) || FindEffect(entry->shader))
-            continue;
-        // A missing file leaves the name unmapped, so the next entry that
-        // names it tries (and reports) again.
-        const std::string fileName = baseDir + entry->shader + ".fx";
-        std::unique_ptr<Effect> old = kept ? Take(kept->effects, entry->shader) : nullptr;
-        if (old && !kept->changed.count(fileName)) {
-            effects[entry->shader] = std::move(old);
-            continue;
-        }
-        ResourceFile file(fileName);
-        if (!file.ok) {
-            LogWarning("effect '%s': the archive holds no file '%s'%s; the entries naming it draw with their "
-                       "own materials", Shown(entry->shader).c_str(), Shown(fileName).c_str(),
-                       DidYouMean(fileName, ArchiveNames()).c_str());
-            continue;
-        }
-        auto effect = std::make_unique<Effect>(renderContext);
-        effect->Load(reinterpret_cast<const char*>(file.data), fileName);
-        effects[entry->shader] = std::move(effect);
+        LoadEffect(*entry);
+        if (!LoadStepDone())
+            break;
     }
     for (const auto& entry : renderEntries)
         entry->effect = FindEffect(entry->shader);
+}
+
+void Demo::LoadEffect(const RenderEntry& entry)
+{
+    if (IsOwnMaterials(entry.shader) || FindEffect(entry.shader))
+        return;
+    // A missing file leaves the name unmapped, so the next entry that
+    // names it tries (and reports) again.
+    const std::string fileName = baseDir + entry.shader + ".fx";
+    std::unique_ptr<Effect> old = kept ? Take(kept->effects, entry.shader) : nullptr;
+    if (old && !kept->changed.count(fileName)) {
+        effects[entry.shader] = std::move(old);
+        return;
+    }
+    ResourceFile file(fileName);
+    if (!file.ok) {
+        LogWarning("effect '%s': the archive holds no file '%s'%s; the entries naming it draw with their "
+                   "own materials", Shown(entry.shader).c_str(), Shown(fileName).c_str(),
+                   DidYouMean(fileName, ArchiveNames()).c_str());
+        return;
+    }
+    auto effect = std::make_unique<Effect>(renderContext);
+    effect->Load(reinterpret_cast<const char*>(file.data), fileName);
+    effects[entry.shader] = std::move(effect);
 }
 
 // The names of the script that point at nothing are reported once, at load,
