@@ -31,6 +31,11 @@ AsterWindow::AsterWindow()
 
 void AsterWindow::OnDraw()
 {
+    if (loadScreen) {
+        loadScreen->Draw();
+        Present();
+        return;
+    }
     BeginDemoFrame();
     DrawDemoStage();
     EndDemoFrame();
@@ -68,6 +73,10 @@ void AsterWindow::OnMouseMiddleUp(int, int) { OnDraw(); }
 
 void AsterWindow::OnKeyDown(int key)
 {
+    if (key == kKeyEscape && loadScreen) {
+        loadScreen->Stop();  // the load ends at its next report, then the player
+        return;
+    }
     if (key == kKeyEscape)
         exit(0);
     if (devSession && devSession->OnKeyDown(key))

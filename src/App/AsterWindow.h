@@ -5,6 +5,7 @@
 #include "Demo/DemoStart.h"
 #include "App/DevSession.h"
 #include "App/Launcher.h"
+#include "App/LoadScreen.h"
 #include "Demo/Demo.h"
 #include "Gfx/RenderContext.h"
 #include "GUI/SimpleGUI/GUIManager.h"
@@ -66,6 +67,7 @@ private:
     uint64_t resourceBudget = ResourceBudget::kDefaultBytes;
     bool devMode = false;
     std::unique_ptr<DevSession> devSession;        // --dev, once the demo started
+    std::unique_ptr<LoadScreen> loadScreen;        // while the demo loads: frames show it instead
     std::unique_ptr<SimpleGUI::GUIManager> gui;
     std::unique_ptr<Launcher> launcher;  // released before the manager it draws with
 };

@@ -2,6 +2,8 @@
 // demo runtime.
 #include "App/AsterWindow.h"
 
+#include "Platform/Interrupt.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,7 +25,9 @@ void AsterWindow::PlayDemo(const DemoLocation& location, bool fullscreen)
 
 // A demo whose script or resources fail still starts: it plays whatever it
 // holds. Without an archive or its demo.lua there is nothing to play: the
-// player says which file it looked for and ends.
+// player says which file it looked for and ends. While the demo loads, the
+// window's frames show its progress, and Escape or the window's close end
+// the player at the load's next report.
 void AsterWindow::StartDemo()
 {
     DemoLocation location = demoLocation;
@@ -33,6 +37,9 @@ void AsterWindow::StartDemo()
     demo.reset();
     demo = std::make_unique<Demo>(*renderContext, resourceBudget);
     demo->Reset();
+    loadScreen = std::make_unique<LoadScreen>(*this, *gui);
+    demo->SetLoadProgress([this](int done, int total) { return loadScreen->OnProgress(done, total); });
+    OnDraw();  // the empty bar, before the first resource
     std::string error;
     if (!LoadDemo(*demo, location, error)) {
         std::fflush(stdout);
@@ -44,6 +51,9 @@ void AsterWindow::StartDemo()
     demo->Seek(startSecond);  // the music decodes from there during the warm-up
     demo->Resize(width, height);
     demo->WarmUp();
+    loadScreen.reset();
+    if (demo->LoadStopped())  // Escape, the window closed or a signal: ends as in play
+        std::exit(InterruptSignal() != 0 ? InterruptExitCode() : 0);
     demo->StartClock();
 }
 

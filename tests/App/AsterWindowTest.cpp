@@ -1,5 +1,7 @@
 // The real window, under the X server the test command starts (xvfb-run).
 #include "App/AsterWindow.h"
+#include "Demo/DemoScenes.h"
+#include "Demo/MusicTestFiles.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -125,6 +127,37 @@ TEST(AsterWindow, DemoStartWithoutAnArchiveSaysWhereItLookedAndEnds)
         },
         testing::ExitedWithCode(2),
         "cannot read the demo archive /nonexistent-aster3-folder/demo.qdb: nothing to play");
+}
+
+// Escape or the window's close, waiting when the load begins, are seen at
+// its first report: the player ends there as it would in play (a load that
+// came back would end in code 5).
+TEST(AsterWindow, EscapeOrCloseDuringTheLoadEndsThePlayerWithCodeZero)
+{
+    REQUIRE_DISPLAY();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder folder;
+    ArchiveEntries entries = DemoScenes::Files();
+    entries.push_back({"demo.lua", "Scene = {{name='quad', path='quad.MRZ'}, {name='tri', path='tri.MRZ'}}\n"
+                                   "Render = {{src='quad', target={'screen'}, demotime={0, 9}}}"});
+    ASSERT_TRUE(WriteDemoArchive(folder / "demo.qdb", entries));
+    for (uint32_t event : {uint32_t(SDL_KEYDOWN), uint32_t(SDL_QUIT)}) {
+        SCOPED_TRACE(event);
+        EXPECT_EXIT(
+            {
+                AsterWindow window;
+                if (event == SDL_QUIT) {
+                    SDL_Event quit{};
+                    quit.type = SDL_QUIT;
+                    SDL_PushEvent(&quit);
+                } else {
+                    PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+                }
+                window.PlayDemo(DemoLocationOf(folder / "demo.qdb"), false);
+                exit(5);
+            },
+            testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(CoreWindow, PumpEventsHandsOverWhatWaitsAndReportsAClose)
