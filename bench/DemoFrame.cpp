@@ -250,8 +250,9 @@ BENCHMARK(DemoStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime
 
 // The start without WarmUp's draws: the archive, the script and its scenes
 // and effects, and WarmUp's update of every render entry's start time (which
-// decodes and uploads every texture). What is left of a start is drawing,
-// which on llvmpipe is rasterising some forty frames on the processor.
+// decodes and uploads every texture). What is left of a start is drawing:
+// each entry into one pixel (which builds the driver's shader code) and
+// the first frame, rasterised whole on the processor by llvmpipe.
 void DemoLoad(benchmark::State& state)
 {
     if (!HaveSampleDemo(state))

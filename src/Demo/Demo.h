@@ -105,8 +105,8 @@ public:
     const std::string& ReloadError() const { return reloadError; }
 
     void Resize(int w, int h);
-    // Draws every render entry once at its start time (into one pixel), then
-    // the frame at 0, before the clock runs.
+    // Draws every render entry once at its start time, then the frame at 0,
+    // all into one pixel, before the clock runs.
     void WarmUp();
     void Update(double t);
     void Render(double t);
@@ -170,6 +170,7 @@ private:
 
     void SampleSpectrum(double t);
     void UpdateProcess(const ProcessEntry& process, double t);
+    void RunEntry(const RenderEntry& entry, double t);  // t: while the entry is active
     void DrawScene(const RenderEntry& entry, float localTime);
     void SetEffectParams(const RenderEntry& entry, Effect& effect, float localTime);
     void Clear(const RenderEntry& entry);

@@ -42,21 +42,25 @@ void Demo::UpdateProcess(const ProcessEntry& process, double t)
 void Demo::Render(double t)
 {
     for (const auto& entry : renderEntries) {
-        if (!entry->IsActive(t))
-            continue;
-        float localTime = float(t - entry->demoStart);
-        if (entry->target)
-            entry->target->BindTarget();
-        else
-            SetScreenViewport(width, height);
-        if (entry->scene)
-            DrawScene(*entry, localTime);
-        else
-            Clear(*entry);
-        // The viewport stays as the target left it.
-        if (entry->target)
-            entry->target->FrameBuffer().UnbindTarget();
+        if (entry->IsActive(t))
+            RunEntry(*entry, t);
     }
+}
+
+void Demo::RunEntry(const RenderEntry& entry, double t)
+{
+    float localTime = float(t - entry.demoStart);
+    if (entry.target)
+        entry.target->BindTarget();
+    else
+        SetScreenViewport(width, height);
+    if (entry.scene)
+        DrawScene(entry, localTime);
+    else
+        Clear(entry);
+    // The viewport stays as the target left it.
+    if (entry.target)
+        entry.target->FrameBuffer().UnbindTarget();
 }
 
 void Demo::DrawScene(const RenderEntry& entry, float localTime)
@@ -121,8 +125,11 @@ void Demo::Resize(int w, int h)
 
 // Each entry once at its start time, into one pixel: programs link, textures
 // upload and targets get their storage before the clock runs, without
-// rasterising a frame per entry. The frame at 0 is then drawn whole, as the
-// first frame of play would draw it.
+// rasterising a frame. Only the entry itself is drawn there, not every entry
+// active then, so the warm-up grows with the entry count, not its square.
+// The scenes see the same updates as in play from the start (ending with
+// the one at 0), so they stand where the first frame expects them; that
+// frame draws itself whole.
 void Demo::WarmUp()
 {
     if (loadStopped)
@@ -130,17 +137,18 @@ void Demo::WarmUp()
     BeginOnePixelClip();
     for (const auto& entry : renderEntries) {
         Update(entry->demoStart);
-        Render(entry->demoStart);
+        if (entry->IsActive(entry->demoStart))
+            RunEntry(*entry, entry->demoStart);
         EndOnePixelClip();  // the window may draw its progress in between
         const bool goOn = LoadStepDone();
         BeginOnePixelClip();
         if (!goOn)
             break;
     }
-    EndOnePixelClip();
     if (!loadStopped) {
         Update(0);
         Render(0);
     }
+    EndOnePixelClip();
     FinishLoadSteps();
 }

@@ -2,6 +2,7 @@
 // where they draw, what clear entries do and how buffer bindings reach an
 // effect's uniforms. Pixels and GL state are read back.
 #include "DemoFixture.h"
+#include "DemoScenes.h"
 
 #include "Gfx/Effect.h"
 #include "Gfx/GLExtensions.h"
@@ -270,17 +271,42 @@ TEST_F(DemoTest, WarmUpDrawsEveryEntryAtItsStart)
     EXPECT_EQ(BufferPixel(*demo->FindBuffer("buf"), 1, 1).r, 0) << "the rest is not rasterised";
 }
 
-// The frame at 0 that ends the warm-up is drawn whole, with the scissor off
-// again, so the first frame of play starts from the same state as before.
-TEST_F(DemoTest, WarmUpEndsWithAWholeFrameAtZeroAndTheClipOff)
+// The frame at 0 that ends the warm-up goes into the one pixel too: the
+// first frame of play draws itself whole. The scissor is off afterwards.
+TEST_F(DemoTest, WarmUpEndsWithTheFrameAtZeroInOnePixelAndTheClipOff)
 {
     auto demo = Load(std::string(kBufferDeclarations) + R"(
         Render = {{src='clear', target={'buf'}, demotime={0, 5}, vec4={color='1,0,1,1', flag='1,0,0,0'}}}
     )");
     FillBuffer(*demo->FindBuffer("buf"));
     demo->WarmUp();
-    const Rgba p = BufferPixel(*demo->FindBuffer("buf"), 1, 1);
-    EXPECT_EQ(p.r, 255);
-    EXPECT_EQ(p.b, 255);
+    const Rgba first = BufferPixel(*demo->FindBuffer("buf"), 0, 0);
+    EXPECT_EQ(first.r, 255);
+    EXPECT_EQ(first.b, 255);
+    EXPECT_EQ(BufferPixel(*demo->FindBuffer("buf"), 1, 1).g, 255) << "no whole frame is rasterised";
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+// Each entry is drawn once in the warm-up however many others are active at
+// its start, so the warm-up grows with the entry count, not its square.
+// Every draw adds 1 to the red of the first pixel: ten entries starting one
+// after another count 10 (drawing every active entry at each start: 55).
+TEST_F(DemoTest, WarmUpDrawsEachEntryOnce)
+{
+    constexpr int kEntries = 10;
+    std::string render;
+    for (int i = 1; i <= kEntries; ++i)
+        render += "{src='quad', target={'buf'}, shader='count', demotime={" + std::to_string(i) + ", 99}},\n";
+    ArchiveEntries files = DemoScenes::Files();
+    files.push_back({"count.fx", "Blend = true BlendSrc = 'ONE' BlendDst = 'ONE' DepthTest = false\n" +
+                                     DemoScenes::Effect("", "gl_FragColor = vec4(1.0 / 255.0);")});
+    auto demo = Load(std::string(kBufferDeclarations) + R"(
+        Scene = {{name='quad', path='quad.MRZ'}}
+        Process = {{scene='quad', demotime={0, 99}}}
+        Render = {)" + render + "}",
+                     files);
+    ASSERT_EQ(demo->RenderEntries().size(), size_t(kEntries)) << log;
+    FillBuffer(*demo->FindBuffer("buf"));
+    demo->WarmUp();
+    EXPECT_EQ(BufferPixel(*demo->FindBuffer("buf"), 0, 0).r, kEntries);
 }
