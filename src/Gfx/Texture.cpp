@@ -29,8 +29,13 @@ Texture::~Texture()
 
 bool Texture::Upload(const uint8_t* pixels, int32_t newWidth, int32_t newHeight)
 {
-    if (name == 0)
-        Resize(newWidth, newHeight);
+    if (name == 0) {
+        // Storage made from the pixels: the driver allocates and copies once.
+        width = newWidth;
+        height = newHeight;
+        CreateTexture(pixels);
+        return true;
+    }
     GLuint saved = CurrentTexture2D();
     context.BindTexture(name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
@@ -55,12 +60,18 @@ void Texture::Resize(int32_t newWidth, int32_t newHeight)
 
 void Texture::CreateStorage()
 {
-    if (name != 0)
-        return;
+    if (name == 0)
+        CreateTexture(nullptr);
+}
+
+void Texture::CreateTexture(const uint8_t* pixels)
+{
     GLuint saved = CurrentTexture2D();
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    if (pixels)
+        glGetError();  // as in Upload
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);  // no mipmaps
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -39,6 +39,9 @@ public:
     int32_t Height() const { return height; }
 
 private:
+    // The GL texture of the current size, filled from pixels (null: undefined).
+    void CreateTexture(const uint8_t* pixels);
+
     RenderContext& context;
     GLuint name = 0;
     int32_t width = 0;
