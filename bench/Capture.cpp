@@ -10,7 +10,7 @@
 #include "App/PngFolderSink.h"
 #include "App/VideoSink.h"
 #include "Demo/Demo.h"
-#include "Demo/MusicFft.h"
+#include "Demo/MusicScan.h"
 #include "Gfx/FrameReadback.h"
 #include "Gfx/RenderContext.h"
 #include "Platform/ExeFolder.h"
@@ -39,8 +39,9 @@ struct Rig {
     HeadlessWindow window;
     std::unique_ptr<RenderContext> context;
     std::unique_ptr<Demo> demo;
-    std::vector<float> music;
-    Spectrum spectrum;
+    // Each batch goes back to the same 30 frames: half a second, well
+    // within what the scan keeps behind.
+    std::unique_ptr<MusicScan> music;
 };
 
 std::unique_ptr<Rig> LoadRig(int width, int height, std::string& error)
@@ -59,7 +60,7 @@ std::unique_ptr<Rig> LoadRig(int width, int height, std::string& error)
     rig->demo = std::make_unique<Demo>(*rig->context);
     if (!LoadCaptureDemo(*rig->demo, demoPath, error))
         return nullptr;
-    rig->music = DecodeCaptureMusic(*rig->demo);
+    rig->music = OpenCaptureMusic(*rig->demo);
     rig->demo->Resize(width, height);
     rig->demo->WarmUp();
     return rig;
@@ -84,7 +85,7 @@ void CaptureBatch(Rig& rig, Stage stage, FrameReadback& readback, std::vector<ui
         sink->Begin({});
     for (int frame = 0; frame < kBatch || readback.Queued() > 0; ++frame) {
         if (frame < kBatch) {
-            RenderCaptureFrame(*rig.demo, kStart + double(frame) / kFps, rig.music, rig.spectrum);
+            RenderCaptureFrame(*rig.demo, kStart + double(frame) / kFps, rig.music.get());
             if (stage == Stage::Render) {
                 glFinish();
                 continue;

@@ -110,8 +110,11 @@ Cost TimeStart(RenderContext& context, Start start)
     std::string error;
     LoadDemo(*demo, {kFolder.string() + "/", start == Start::None || start == Start::Whole ? "none.qdb" : "mp3.qdb"},
              error);
-    if (start == Start::Whole)
-        benchmark::DoNotOptimize(DecodeMusic((kFolder / "long.mp3").string()).data());
+    if (start == Start::Whole) {
+        std::vector<float> whole;
+        DecodeMusicFile((kFolder / "long.mp3").string(), whole);
+        benchmark::DoNotOptimize(whole.data());
+    }
     demo->Seek(start == Start::From ? 270 : 0);
     demo->Resize(640, 360);
     demo->WarmUp();

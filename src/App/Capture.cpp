@@ -9,8 +9,7 @@
 #include "Resource/AudioDecoder.h"
 #include "Demo/Demo.h"
 #include "Demo/DemoStart.h"
-#include "Demo/Music.h"
-#include "Demo/MusicFft.h"
+#include "Demo/MusicScan.h"
 #include "Gfx/FrameReadback.h"
 #include "Gfx/FrameState.h"
 #include "Gfx/RenderContext.h"
@@ -38,27 +37,53 @@ int Fail(const std::string& message)
     return 1;
 }
 
-// The sound under `frames` of the span: from the music frame heard at
-// `from` on, silent past the music's end. The shards' sounds, each rounded
-// at its own ends, add up to the whole span's sound sample for sample.
-std::vector<float> SpanSound(const std::vector<float>& music, double from, FrameRange frames, int fps)
-{
-    auto offset = [fps](int frame) { return std::llround(double(frame) * kMusicRate / fps); };
-    const int64_t first = MusicFrameAt(from) + offset(frames.first);
-    const int64_t length = offset(frames.end) - offset(frames.first);
-    const int64_t available = int64_t(music.size() / kMusicChannels);
-    std::vector<float> sound(size_t(length) * kMusicChannels, 0.0f);
-    const int64_t copied = std::clamp<int64_t>(available - first, 0, length);
-    if (copied > 0)
-        std::copy_n(music.begin() + first * kMusicChannels, copied * kMusicChannels, sound.begin());
-    return sound;
-}
+// The sound under `frames` of the span, read in pieces: from the music
+// frame heard at `from` on, silent past the music's end. The shards'
+// sounds, each rounded at its own ends, add up to the whole span's sound
+// sample for sample. The music is read through from its start, as the
+// spectrum's scan reads it, so both hear the same samples.
+class SpanSound {
+public:
+    SpanSound(std::unique_ptr<MusicDecoder> decoder, double from, FrameRange frames, int fps)
+        : decoder(std::move(decoder))
+    {
+        auto offset = [fps](int frame) { return std::llround(double(frame) * kMusicRate / fps); };
+        toSkip = MusicFrameAt(from) + offset(frames.first);
+        left = offset(frames.end) - offset(frames.first);
+    }
+
+    int Read(float* out, int maxFrames)
+    {
+        while (toSkip > 0 && decoder) {
+            const int got = decoder->Read(out, int(std::min<int64_t>(toSkip, maxFrames)));
+            toSkip -= got;
+            if (got == 0)
+                decoder.reset();  // the span starts past the music's end
+        }
+        const int frames = int(std::min<int64_t>(left, maxFrames));
+        int got = 0;
+        while (decoder && got < frames) {
+            const int piece = decoder->Read(out + got * kMusicChannels, frames - got);
+            got += piece;
+            if (piece == 0)
+                decoder.reset();
+        }
+        std::fill(out + got * kMusicChannels, out + frames * kMusicChannels, 0.0f);
+        left -= frames;
+        return frames;
+    }
+
+private:
+    std::unique_ptr<MusicDecoder> decoder;  // null past the music's end
+    int64_t toSkip = 0;
+    int64_t left = 0;
+};
 
 }  // namespace
 
-std::vector<float> DecodeCaptureMusic(const Demo& demo)
+std::unique_ptr<MusicScan> OpenCaptureMusic(const Demo& demo)
 {
-    return demo.MusicPath().empty() ? std::vector<float>() : DecodeMusic(demo.MusicPath());
+    return demo.MusicPath().empty() ? nullptr : MusicScan::Open(demo.MusicPath());
 }
 
 namespace {
@@ -66,25 +91,25 @@ namespace {
 // The demo time is rounded to single precision as the live clock reading is.
 // As in live play, where the clock is the music's play position, the time
 // stops at the music's end: later frames repeat that instant.
-double FrameTime(double t, const std::vector<float>& music)
+double FrameTime(double t, MusicScan* music)
 {
-    if (!music.empty())
-        t = std::min(t, double(music.size() / kMusicChannels) / kMusicRate);
+    if (music)
+        t = music->ClampToEnd(t);
     return float(t);
 }
 
-void SetFrameSpectrum(Demo& demo, double frameTime, const std::vector<float>& music, Spectrum& spectrum)
+void SetFrameSpectrum(Demo& demo, double frameTime, MusicScan* music)
 {
-    if (!music.empty())
-        demo.SetSpectrum(SpectrumValue(spectrum.Analyse(music, MusicFrameAt(frameTime))));
+    if (music)
+        demo.SetSpectrum(SpectrumValue(music->Analyse(MusicFrameAt(frameTime))));
 }
 
 }  // namespace
 
-void RenderCaptureFrame(Demo& demo, double t, const std::vector<float>& music, Spectrum& spectrum)
+void RenderCaptureFrame(Demo& demo, double t, MusicScan* music)
 {
     const double frameTime = FrameTime(t, music);
-    SetFrameSpectrum(demo, frameTime, music, spectrum);
+    SetFrameSpectrum(demo, frameTime, music);
     BeginDemoFrame();
     demo.Update(frameTime);
     demo.Render(frameTime);
@@ -97,16 +122,15 @@ void RenderCaptureFrame(Demo& demo, double t, const std::vector<float>& music, S
 // first brings the demo where the frames before it left it: the scenes
 // updated at every earlier frame time (cheap: nothing is drawn), then the
 // frame just before its own drawn.
-void CatchUpCapture(Demo& demo, const CaptureOptions& options, int firstFrame, const std::vector<float>& music,
-                    Spectrum& spectrum)
+void CatchUpCapture(Demo& demo, const CaptureOptions& options, int firstFrame, MusicScan* music)
 {
     for (int frame = 0; frame < firstFrame - 1; ++frame) {
         const double frameTime = FrameTime(options.from + double(frame) / options.fps, music);
-        SetFrameSpectrum(demo, frameTime, music, spectrum);
+        SetFrameSpectrum(demo, frameTime, music);
         demo.Update(frameTime);
     }
     if (firstFrame > 0)
-        RenderCaptureFrame(demo, options.from + double(firstFrame - 1) / options.fps, music, spectrum);
+        RenderCaptureFrame(demo, options.from + double(firstFrame - 1) / options.fps, music);
 }
 
 void ToTopDownRgb(const uint8_t* rgba, int width, int height, uint8_t* rgb)
@@ -178,14 +202,12 @@ bool FramesToRender(const CaptureOptions& options, int total, FrameRange& frames
 }
 
 // Renders frame n while frame n - 1 is read back and written.
-int RenderFrames(Demo& demo, const CaptureOptions& options, FrameRange frames, const std::vector<float>& music,
-                 FrameSink& sink)
+int RenderFrames(Demo& demo, const CaptureOptions& options, FrameRange frames, MusicScan* music, FrameSink& sink)
 {
     FrameReadback readback(options.width, options.height);
     if (!readback.IsValid())
         return Fail("the GL driver cannot read frames back (no pixel buffer objects)");
     std::vector<uint8_t> rgb(size_t(options.width) * options.height * 3);
-    Spectrum spectrum;
     const int count = frames.end - frames.first;
     CaptureProgress progress(count);
     for (int frame = 0; frame < count || readback.Queued() > 0; ++frame) {
@@ -196,7 +218,7 @@ int RenderFrames(Demo& demo, const CaptureOptions& options, FrameRange frames, c
             return Fail("capture interrupted");
         }
         if (frame < count) {
-            RenderCaptureFrame(demo, options.from + double(frames.first + frame) / options.fps, music, spectrum);
+            RenderCaptureFrame(demo, options.from + double(frames.first + frame) / options.fps, music);
             readback.Queue();
         }
         if (const std::string failure = StrictFailure(); !failure.empty()) {
@@ -250,27 +272,28 @@ int RunCapture(const std::string& demoPath, const CaptureOptions& given, uint64_
     FrameRange frames;
     if (total == 0 || !FramesToRender(options, total, frames, error))
         return Fail(error);
-    std::vector<float> music = DecodeCaptureMusic(demo);
+    std::unique_ptr<MusicScan> music = OpenCaptureMusic(demo);
     // Without its music a shard would not match the other shards' frames.
-    if (options.shards > 0 && music.empty() && !demo.MusicPath().empty())
+    if (options.shards > 0 && !music && !demo.MusicPath().empty())
         return Fail("a shard needs the demo's music " + demo.MusicPath() + " beside the archive, and cannot read it");
-    if (IsVideoPath(options.out) && music.empty() && !demo.MusicName().empty() && !options.noAudio)
+    if (IsVideoPath(options.out) && !music && !demo.MusicName().empty() && !options.noAudio)
         return Fail("cannot read the demo's music " + demo.MusicName() +
                     "; give --no-audio to make the video without sound");
     // The shards of a capture fill one folder side by side, and a farm runs
     // a failed shard again over its own frames: only a whole capture checks.
     if (!IsVideoPath(options.out) && options.shards == 0 && !ClearOldFrames(options.out, options.overwrite, error))
         return Fail(error);
-    std::vector<float> sound;
-    if (!music.empty() && !options.noAudio)
-        sound = SpanSound(music, options.from, frames, options.fps);
-    if (!sink->Begin({sound, frames.first, PartRecordOf(demoPath, options, frames, total, to, !music.empty())}))
+    FrameSpan span{{}, frames.first, PartRecordOf(demoPath, options, frames, total, to, music != nullptr)};
+    if (music && !options.noAudio) {
+        auto sound = std::make_shared<SpanSound>(MusicDecoder::Open(demo.MusicPath()), options.from, frames, options.fps);
+        span.sound = [sound](float* out, int maxFrames) { return sound->Read(out, maxFrames); };
+    }
+    if (!sink->Begin(span))
         return Fail(sink->Error());
     demo.Resize(options.width, options.height);
-    if (!music.empty())
+    if (music)
         demo.SetSpectrum({});  // nothing is heard during WarmUp, as live
     demo.WarmUp();
-    Spectrum spectrum;
-    CatchUpCapture(demo, options, frames.first, music, spectrum);
-    return RenderFrames(demo, options, frames, music, *sink);
+    CatchUpCapture(demo, options, frames.first, music.get());
+    return RenderFrames(demo, options, frames, music.get(), *sink);
 }

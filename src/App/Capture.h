@@ -10,11 +10,11 @@
 #include "App/CaptureOptions.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 class Demo;
-class Spectrum;
+class MusicScan;
 
 // Captures the archive at demoPath, its demo held to resourceBudget bytes
 // (see Demo). Returns the process's exit code: 0 when the whole output is
@@ -31,16 +31,17 @@ int CaptureFrameCount(double from, double to, int fps);
 // loads its demo with the music left to the capture. False with a one-line
 // reason in error.
 bool LoadCaptureDemo(Demo& demo, const std::string& demoPath, std::string& error);
-// The demo's music decoded as live play hears it; empty when the demo has
-// none or it cannot be read (the demo then runs without a spectrum, as live).
-std::vector<float> DecodeCaptureMusic(const Demo& demo);
+// The demo's music, read as live play hears it while the frames move on;
+// null when the demo has none or it cannot be read (the demo then runs
+// without a spectrum, as live).
+std::unique_ptr<MusicScan> OpenCaptureMusic(const Demo& demo);
 // Draws the frame at demo time t into the current framebuffer as the
 // window's frame loop draws it, with the spectrum of music heard at t; past
-// the music's end, the frame at its end.
-void RenderCaptureFrame(Demo& demo, double t, const std::vector<float>& music, Spectrum& spectrum);
+// the music's end, the frame at its end. music may be null; frame times
+// only go forward with it.
+void RenderCaptureFrame(Demo& demo, double t, MusicScan* music);
 // Brings a demo fresh from WarmUp to where the frames of the span before
 // firstFrame leave it, so that a shard's frames equal those of one run.
-void CatchUpCapture(Demo& demo, const CaptureOptions& options, int firstFrame, const std::vector<float>& music,
-                    Spectrum& spectrum);
+void CatchUpCapture(Demo& demo, const CaptureOptions& options, int firstFrame, MusicScan* music);
 // GL's RGBA rows, bottom row first, to packed RGB rows, top row first.
 void ToTopDownRgb(const uint8_t* rgba, int width, int height, uint8_t* rgb);

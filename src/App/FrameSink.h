@@ -6,13 +6,18 @@
 #include "App/CaptureOptions.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <span>
 #include <string>
+
+// The sound under the frames, read in pieces: fills out with up to
+// maxFrames frames of interleaved stereo at the music rate and returns how
+// many; 0 once it is all read.
+using SoundReader = std::function<int(float* out, int maxFrames)>;
 
 // What the frames to come belong to.
 struct FrameSpan {
-    std::span<const float> sound;  // interleaved stereo at the music rate; empty without music
+    SoundReader sound;             // empty without music
     int firstFrame = 0;            // the number of the first frame within the whole capture
     std::string shardRecord;       // a shard's record (CaptureShard.h); empty for a whole capture
 };

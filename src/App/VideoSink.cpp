@@ -58,12 +58,12 @@ bool VideoSink::Reserve(std::string& error)
 
 bool VideoSink::Begin(const FrameSpan& span)
 {
-    if (!span.sound.empty() && !WriteSound(span.sound)) {
+    if (span.sound && !WriteSound(span.sound)) {
         error = "cannot write the sound of the video beside " + path;
         return false;
     }
     encoder = std::make_unique<ChildProcess>();
-    if (!encoder->Start(EncoderArguments(!span.sound.empty(), span.shardRecord), error)) {
+    if (!encoder->Start(EncoderArguments(bool(span.sound), span.shardRecord), error)) {
         error += " (videos are encoded by ffmpeg; install it or capture PNG frames into a folder)";
         encoder.reset();
         return false;
@@ -110,7 +110,7 @@ void VideoSink::EncoderFailed()
 }
 
 // 24-bit PCM: transparent for the encoders, a third smaller than floats.
-bool VideoSink::WriteSound(std::span<const float> sound)
+bool VideoSink::WriteSound(const SoundReader& sound)
 {
     SF_INFO info{};
     info.samplerate = kMusicRate;
@@ -120,8 +120,15 @@ bool VideoSink::WriteSound(std::span<const float> sound)
     if (!file)
         return false;
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    const sf_count_t frames = sf_count_t(sound.size() / kMusicChannels);
-    bool written = sf_writef_float(file, sound.data(), frames) == frames;
+    constexpr int kPieceFrames = 4096;
+    std::vector<float> piece(size_t(kPieceFrames) * kMusicChannels);
+    bool written = true;
+    while (written) {
+        const int frames = sound(piece.data(), kPieceFrames);
+        if (frames == 0)
+            break;
+        written = sf_writef_float(file, piece.data(), frames) == frames;
+    }
     return sf_close(file) == 0 && written;
 }
 

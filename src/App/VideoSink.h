@@ -28,7 +28,7 @@ public:
 private:
     VideoSink(std::string path, VideoEncoding encoding, int width, int height, int fps);
     bool Reserve(std::string& error);
-    bool WriteSound(std::span<const float> sound);
+    bool WriteSound(const SoundReader& sound);
     std::vector<std::string> EncoderArguments(bool withSound, const std::string& shardRecord) const;
     void EncoderFailed();
 

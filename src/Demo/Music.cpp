@@ -155,10 +155,3 @@ std::unique_ptr<Music> LoadMusic(const std::string& path)
     LogMusicLoad(path, loaded);
     return loaded ? std::move(music) : nullptr;
 }
-
-std::vector<float> DecodeMusic(const std::string& path)
-{
-    std::vector<float> music;
-    LogMusicLoad(path, DecodeMusicFile(path, music));
-    return music;
-}

@@ -62,6 +62,3 @@ private:
 // time in the process logs "no audio device: ..."; the file is then named
 // only when it is missing.
 std::unique_ptr<Music> LoadMusic(const std::string& path);
-// The same file decoded whole, as live play hears it, for offline use
-// (capture), with the same log lines; empty when it cannot be read.
-std::vector<float> DecodeMusic(const std::string& path);

@@ -2,8 +2,8 @@
 // by piece: stream files (WAV, FLAC, OGG Vorbis, Opus, MP3, ...) through
 // libsndfile, resampled with soxr when the file has another rate, else
 // tracker modules (MOD, XM, S3M, IT, ...) through libopenmpt. Live playback
-// streams from here and offline capture decodes whole from here; nothing in
-// these files touches an audio device.
+// and offline capture both read the music piece by piece from here; nothing
+// in these files touches an audio device.
 #pragma once
 
 #include <cstdint>
