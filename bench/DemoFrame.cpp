@@ -365,6 +365,6 @@ void StartAgainstDecode(benchmark::State& state)
     state.counters["decode_ms"] = Median(decodes) * 1000;
     state.counters["start_vs_decode"] = Median(starts) / Median(decodes);
 }
-BENCHMARK(StartAgainstDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(StartAgainstDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 }  // namespace
