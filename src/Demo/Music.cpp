@@ -113,8 +113,6 @@ void Music::Pull(float* out, int frames)
     clock->OnPull(frames, NowNs());
 }
 
-namespace {
-
 // A failure says whether the file is missing, and then where it was looked
 // for (the path is relative to the demo's folder), or unreadable.
 void LogMusicLoad(const std::string& path, bool loaded)
@@ -133,8 +131,6 @@ void LogMusicLoad(const std::string& path, bool loaded)
     LogError("Load failed sound : %s: no such file in %s\n", shown.c_str(),
              Aster::Printable(folder.string()).c_str());
 }
-
-}  // namespace
 
 std::unique_ptr<Music> LoadMusic(const std::string& path)
 {

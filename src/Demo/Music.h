@@ -62,3 +62,6 @@ private:
 // time in the process logs "no audio device: ..."; the file is then named
 // only when it is missing.
 std::unique_ptr<Music> LoadMusic(const std::string& path);
+// The line that says whether the music file at path was opened, its name
+// escaped: "Load sound : %s", or "Load failed sound : %s: " and why.
+void LogMusicLoad(const std::string& path, bool loaded);

@@ -1,6 +1,6 @@
 #include "Demo/MusicScan.h"
 
-#include "Platform/Log.h"
+#include "Demo/Music.h"
 
 #include <algorithm>
 
@@ -17,10 +17,7 @@ std::unique_ptr<MusicScan> MusicScan::Open(const std::string& path)
     if (scan)
         scan->DecodeTo(1);
     const bool loaded = scan && scan->decoded > 0;
-    if (loaded)
-        LogInfo("Load sound : %s\n", path.c_str());
-    else
-        LogError("Load failed sound : %s\n", path.c_str());
+    LogMusicLoad(path, loaded);
     return loaded ? std::move(scan) : nullptr;
 }
 

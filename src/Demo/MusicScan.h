@@ -19,9 +19,8 @@ public:
     // a decoded piece fit with room to spare.
     static constexpr int64_t kKeptFrames = 2 * kMusicRate;
 
-    // The scan of the music file at path, with "Load sound : %s" or "Load
-    // failed sound : %s" as live play logs it; null when it cannot be read
-    // or holds no sound at all.
+    // The scan of the music file at path, with the load line live play logs
+    // (LogMusicLoad); null when it cannot be read or holds no sound at all.
     static std::unique_ptr<MusicScan> Open(const std::string& path);
     explicit MusicScan(std::unique_ptr<MusicDecoder> decoder);
 
