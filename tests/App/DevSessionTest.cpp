@@ -1,0 +1,340 @@
+// The --dev timeline and reloads, driven through the session as the window
+// drives it: keys move the demo time and the music together, pause stops
+// both, a loop span wraps; each kind of saved file changes the next frame
+// and leaves the time where it was. SDL's dummy audio driver plays the music.
+#include "DevFolder.h"
+
+#include "Demo/MusicTestFiles.h"
+#include "Polling.h"
+#include "Render/Scene.h"
+#include "Render/SceneRenderer.h"
+#include "Resource/PngWriter.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// The spectrum value's x and w are bins 8 and 64 of 512 at 44100 Hz.
+constexpr double kBin8Hz = 8 * 44100.0 / 512;
+constexpr double kBin64Hz = 64 * 44100.0 / 512;
+
+// The scene runs at twice the demo's speed; the effect paints its scene
+// time (of 16 s) in red and the spectrum's x and w in green and blue.
+const char* kTimelineScript = R"(
+    Scene = {{name='quad', path='quad.MRZ'}}
+    Process = {{scene='quad', demotime={0, 8}, scenetime={0, 16}}}
+    Render = {{src='quad', target={'screen'}, shader='clock', demotime={0, 8}}}
+)";
+
+// Four seconds at bin 8, then four at bin 64.
+bool WriteTwoTones(const std::string& path)
+{
+    return WriteSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 8.0, [](double t, int) {
+        return float(std::sin(2 * std::numbers::pi * (t < 4 ? kBin8Hz : kBin64Hz) * t));
+    });
+}
+
+class DevTimelineTest : public DevFolderTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        DevFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ArchiveEntries files = DemoScenes::Files();
+        files.push_back({"clock.fx", DemoScenes::Effect("uniform vec4 time; uniform vec4 fft;",
+                                                        "gl_FragColor = vec4(time.x / 16.0, fft.x, fft.w, 1.0);")});
+        std::string music;
+        if (WithMusic()) {
+            ASSERT_TRUE(WriteTwoTones(folder + "tones.wav"));
+            music = "soundfile = 'tones.wav'\n";
+        }
+        files.push_back({"demo.lua", music + kTimelineScript});
+        Start(files);
+        ASSERT_EQ(demo->HasMusic(), WithMusic()) << log;
+        demo->StartClock();
+    }
+
+    bool WithMusic() const { return GetParam(); }
+
+    void PressShifted(int key)
+    {
+        session->OnKeyDown(kShift);
+        Press(key);
+        session->OnKeyUp(kShift);
+    }
+
+    // Paused at second `seconds`, reached with the keys.
+    void PauseAt(int seconds)
+    {
+        if (!demo->IsPaused())
+            Press(kSpace);
+        Press(kHome);
+        for (int i = 0; i < seconds; ++i)
+            Press(kRight);
+        ASSERT_EQ(demo->GetTime(), seconds);
+    }
+
+    double SceneTime() const
+    {
+        return demo->FindScene("quad")->Data().renderer->GlobalVectors().at("time").x;
+    }
+};
+
+std::string MusicName(const testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "WithMusic" : "OnTheTickClock";
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Dev, DevTimelineTest, testing::Bool(), MusicName);
+
+// Paused, every step lands exactly: the clock (the music's position when
+// there is music), the scene's time and the picture it paints.
+TEST_P(DevTimelineTest, KeysSeekTheClockMusicAndScenesTogether)
+{
+    Press(kSpace);
+    ASSERT_TRUE(demo->IsPaused());
+    struct Step {
+        const char* what;
+        int key;
+        bool shift;
+        double time;
+    } steps[] = {
+        {"Home", kHome, false, 0},
+        {"Right", kRight, false, 1},
+        {"Right", kRight, false, 2},
+        {"Shift+Right stops at the end", kRight, true, 8},
+        {"Left", kLeft, false, 7},
+        {"Shift+Left stops at the start", kLeft, true, 0},
+        {"Right from the start", kRight, false, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.shift ? PressShifted(step.key) : Press(step.key);
+        EXPECT_EQ(demo->GetTime(), step.time);
+        if (step.time >= 8)
+            continue;  // the render entry ends there
+        const int red = Frame()[0];
+        EXPECT_NEAR(red, step.time * 2 / 16 * 255, 1);
+        EXPECT_EQ(SceneTime(), step.time * 2);
+    }
+}
+
+// Playing, a seek brings the spectrum of the new place: the second tone
+// after a jump into it, the first after Home.
+TEST_P(DevTimelineTest, SpectrumFollowsASeek)
+{
+    if (!WithMusic())
+        GTEST_SKIP() << "the spectrum comes from the music";
+    for (int i = 0; i < 5; ++i)
+        Press(kRight);
+    auto heard = [&](float Vector4::*tone, float Vector4::*other) {
+        return WaitFor([&] {
+            demo->Update(demo->GetTime());
+            const Vector4& value = demo->GetSpectrumValue();
+            return value.*tone > 0.5f && value.*other < 0.2f;
+        });
+    };
+    EXPECT_TRUE(heard(&Vector4::w, &Vector4::x)) << "at " << demo->GetTime();
+    Press(kHome);
+    EXPECT_LT(demo->GetTime(), 4);
+    EXPECT_TRUE(heard(&Vector4::x, &Vector4::w)) << "at " << demo->GetTime();
+}
+
+// Space stops the clock (the music with it) and so the picture; pressed
+// again, both go on from there.
+TEST_P(DevTimelineTest, SpacePausesAndResumes)
+{
+    ASSERT_TRUE(WaitFor([&] { return demo->GetTime() > 0.1; }));
+    Press(kSpace);
+    ASSERT_TRUE(demo->IsPaused());
+    const double stopped = demo->GetTime();
+    const Rgb picture = Frame();
+    ReadRepeatedly([&] { EXPECT_EQ(demo->GetTime(), stopped); }, 20, std::chrono::milliseconds(5));
+    EXPECT_EQ(Frame(), picture);
+
+    Press(kSpace);
+    EXPECT_FALSE(demo->IsPaused());
+    EXPECT_TRUE(WaitFor([&] { return demo->GetTime() > stopped; })) << "stuck at " << stopped;
+}
+
+// [ and ] mark a span at the current time; each frame then brings the time
+// back into it, whether the demo ran past its end or a key left it.
+// Backspace ends the loop.
+TEST_P(DevTimelineTest, LoopSpanWrapsAndBackspaceClearsIt)
+{
+    PauseAt(2);
+    Press(kOpenBracket);
+    Press(kRight);
+    Press(kCloseBracket);
+    ASSERT_TRUE(session->HasLoop());
+    EXPECT_EQ(session->LoopStart(), 2);
+    EXPECT_EQ(session->LoopEnd(), 3);
+
+    for (int key : {kRight, kLeft, kLeft}) {  // to 4, to 3 (the end is outside), to 1
+        Press(key);
+        session->BeforeFrame();
+        EXPECT_EQ(demo->GetTime(), 2);
+    }
+
+    Press(kSpace);  // playing, the time wraps at 3 s
+    double previous = 2;
+    bool wrapped = false;
+    EXPECT_TRUE(WaitFor([&] {
+        session->BeforeFrame();
+        const double t = demo->GetTime();
+        EXPECT_GE(t, 2);
+        wrapped = t < previous;
+        previous = t;
+        return wrapped;
+    }));
+
+    Press(kBackspace);
+    EXPECT_FALSE(session->HasLoop());
+    PauseAt(5);
+    session->BeforeFrame();
+    EXPECT_EQ(demo->GetTime(), 5);
+}
+
+namespace {
+
+// Two scenes on screen: the quad in the effect "flat" painting "paint", and
+// in front of it, over the lower-left half, a triangle whose own material
+// shows the picture "paint.png".
+const char* kReloadScript = R"(
+    Scene = {{name='quad', path='quad.MRZ'}, {name='pic', path='pic.MRZ'}}
+    Process = {{scene='quad', demotime={0, 9}}, {scene='pic', demotime={0, 9}}}
+    Render = {{src='quad', target={'screen'}, shader='flat', demotime={0, 9}, vec4={paint='%s'}},
+              {src='pic', target={'screen'}, demotime={0, 9}}}
+)";
+
+std::string ReloadScript(const char* paint)
+{
+    char text[1024];
+    std::snprintf(text, sizeof text, kReloadScript, paint);
+    return text;
+}
+
+std::string Flat(const char* swizzle = "")
+{
+    return DemoScenes::Effect("uniform vec4 paint;", std::string("gl_FragColor = paint") + swizzle + ";");
+}
+
+std::string PictureScene()
+{
+    Aster::SceneGraph::Material material("pic_tex");  // drawn with tex.fx
+    material.textureParams["color_tex"] = "paint.png";
+    auto corner = [](float x, float y) {
+        Aster::SceneGraph::MeshVertex v = DemoScenes::Corner(x, y);
+        v.position[2] = -0.5f;  // in front of the quad
+        return v;
+    };
+    Aster::MrzWriter writer;
+    writer.WriteGroup(0, "root");
+    writer.WriteMaterial(1, material);
+    writer.WriteMesh(1, {.name = "tri", .material = "pic_tex",
+                         .vertices = {corner(-1, -1), corner(1, -1), corner(-1, 1)}, .indices = {0, 1, 2}});
+    return DemoScenes::Bytes(writer.Bytes());
+}
+
+// A 2x2 PNG of one colour.
+std::string Png(const std::string& folder, Rgb colour)
+{
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 4; ++i)
+        pixels.insert(pixels.end(), colour.begin(), colour.end());
+    const std::string path = folder + ".picture.png";
+    EXPECT_TRUE(WritePngFile(path, pixels.data(), 2, 2));
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+class DevReloadTest : public DevFolderTest {
+protected:
+    void SetUp() override
+    {
+        DevFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ArchiveEntries files = DemoScenes::Files();
+        files.push_back({"pic.MRZ", PictureScene()});
+        files.push_back({"pic_mrz.anim", files[1].second});
+        files.push_back({"tex.fx", DemoScenes::Effect("uniform sampler2D color_tex;",
+                                                      "gl_FragColor = texture2D(color_tex, st);")});
+        files.push_back({"paint.png", Png(folder, {255, 0, 255})});
+        files.push_back({"flat.fx", Flat()});
+        files.push_back({"demo.lua", ReloadScript("1,0,0,1")});
+        Start(files);
+        demo->StartClock();
+        Press(kSpace);
+        for (int i = 0; i < 3; ++i)
+            Press(kRight);
+        ASSERT_EQ(demo->GetTime(), 3);
+    }
+
+    // Frames until the pixel shows colour; false when it never does.
+    bool Shows(int x, int y, const Rgb& colour)
+    {
+        return WaitFor([&] {
+            session->BeforeFrame();
+            return Frame(x, y) == colour;
+        });
+    }
+};
+
+const Rgb kRed{255, 0, 0};
+const Rgb kBlue{0, 0, 255};
+
+}  // namespace
+
+// (224, 224) shows the quad only, (32, 32) the picture triangle.
+TEST_F(DevReloadTest, EachKindOfSaveChangesTheNextFrameAndKeepsTheTime)
+{
+    ASSERT_EQ(Frame(224, 224), kRed) << log;
+    ASSERT_EQ(Frame(32, 32), (Rgb{255, 0, 255})) << log;
+    struct {
+        const char* name;
+        std::string bytes;
+        int x, y;
+        Rgb colour;
+    } saves[] = {
+        {"flat.fx", Flat(".bgra"), 224, 224, kBlue},
+        {"paint.png", Png(folder, {0, 255, 0}), 32, 32, {0, 255, 0}},
+        {"demo.lua", ReloadScript("1,1,0,1"), 224, 224, {0, 255, 255}},
+        {"quad.MRZ", DemoScenes::Files()[2].second, 224, 224, {0, 0, 0}},  // the quad becomes a triangle
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        Save(save.name, save.bytes);
+        EXPECT_TRUE(Shows(save.x, save.y, save.colour));
+        EXPECT_EQ(demo->ReloadError(), "");
+        EXPECT_EQ(demo->GetTime(), 3);
+    }
+    EXPECT_EQ(Frame(32, 32), (Rgb{0, 255, 0}));  // the picture stayed through the other saves
+}
+
+// A save that does not build leaves the last good program drawing, and the
+// error names the file.
+TEST_F(DevReloadTest, BrokenEffectKeepsTheLastGoodPictureAndItsError)
+{
+    CaptureStdout capture;
+    Save("flat.fx", Flat(" + undeclared"));
+    EXPECT_TRUE(WaitFor([&] {
+        session->BeforeFrame();
+        return !demo->ReloadError().empty();
+    }));
+    log = capture.Finish();
+    EXPECT_NE(demo->ReloadError().find("flat.fx"), std::string::npos);
+    EXPECT_EQ(Frame(224, 224), kRed);
+    EXPECT_EQ(demo->GetTime(), 3);
+
+    Save("flat.fx", Flat(".bgra"));  // fixed: the error goes
+    EXPECT_TRUE(Shows(224, 224, kBlue));
+    EXPECT_EQ(demo->ReloadError(), "");
+}
