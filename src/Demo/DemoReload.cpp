@@ -52,7 +52,10 @@ bool Demo::RebuildDescription(const std::set<std::string>* changed)
     if (host)
         host->SetScreenSize(kScriptScreenWidth, kScriptScreenHeight);
     if (!script.ok || !host || !host->RunChunk(reinterpret_cast<const char*>(script.data), baseDir + "demo.lua")) {
-        reloadError = Aster::Printable(baseDir) + "demo.lua does not run: the last good description stays";
+        // The script's own message names the file and line.
+        const std::string what = host && !host->LastChunkError().empty() ? host->LastChunkError()
+                                                                          : baseDir + "demo.lua does not run";
+        reloadError = Aster::Printable(what) + ": the last good description stays";
         LogError("%s", reloadError.c_str());
         return false;
     }

@@ -420,8 +420,10 @@ bool ScriptHost::RunChunk(const char* text, const std::string& fileName)
     // '=': Lua shows the name as it is, so its control characters are escaped.
     const std::string chunkName = "=" + Aster::Printable(fileName);
     int status = Run(text, strlen(text), fileName.empty() ? text : chunkName.c_str());
-    if (status != LUA_OK)
-        PrintOutError("ERROR: %s\n", ErrorText(status).c_str());
+    if (status != LUA_OK) {
+        lastChunkError = ErrorText(status);
+        PrintOutError("ERROR: %s\n", lastChunkError.c_str());
+    }
     lua_settop(state, base);  // the chunk's results are not used
     return status == LUA_OK;
 }

@@ -92,6 +92,8 @@ public:
     // and returns false. Messages name the chunk by fileName ("demo.lua:8:
     // '}' expected"); without one, by its first line.
     bool RunChunk(const char* text, const std::string& fileName = {});
+    // The message of the last RunChunk that failed; empty before one.
+    const std::string& LastChunkError() const { return lastChunkError; }
 
     // True once a limit has run out (instructions, time, memory, or the
     // process was interrupted): from then on evaluations give the limit's
@@ -182,4 +184,5 @@ private:
 
     Usage usage;
     lua_State* state = nullptr;
+    std::string lastChunkError;
 };

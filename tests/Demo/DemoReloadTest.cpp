@@ -100,8 +100,8 @@ TEST_F(DemoReloadTest, DescriptionIsRebuiltKeepingWhatDidNotChange)
     EXPECT_EQ(demo->FindScene("quad"), scene);  // not reloaded
     EXPECT_EQ(demo->FindEffect("flat"), effect);
 
-    Save("demo.lua", "", "Render = {{ broken");
-    EXPECT_NE(demo->ReloadError().find("demo.lua"), std::string::npos);
+    Save("demo.lua", "", "Scene = {}\nRender = {{ broken");
+    EXPECT_EQ(demo->ReloadError().rfind("demo.lua:2: ", 0), 0u) << demo->ReloadError();  // file and line
     EXPECT_EQ(Frame(), (Rgb{0, 255, 0}));
 }
 
