@@ -39,6 +39,8 @@ void AsterWindow::OnDraw()
     BeginDemoFrame();
     DrawDemoStage();
     EndDemoFrame();
+    if (devOverlay)
+        devOverlay->Draw(*demo, *devSession, width, height);
     launcher->Draw();
     Present();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Demo/DemoStart.h"
+#include "App/DevOverlay.h"
 #include "App/DevSession.h"
 #include "App/Launcher.h"
 #include "App/LoadScreen.h"
@@ -67,6 +68,7 @@ private:
     uint64_t resourceBudget = ResourceBudget::kDefaultBytes;
     bool devMode = false;
     std::unique_ptr<DevSession> devSession;        // --dev, once the demo started
+    std::unique_ptr<DevOverlay> devOverlay;        // with the session
     std::unique_ptr<LoadScreen> loadScreen;        // while the demo loads: frames show it instead
     std::unique_ptr<SimpleGUI::GUIManager> gui;
     std::unique_ptr<Launcher> launcher;  // released before the manager it draws with

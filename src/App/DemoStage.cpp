@@ -34,6 +34,7 @@ void AsterWindow::StartDemo()
     if (location.folder.empty())
         location.folder = GetExeFolder();
     ShowCursor(false);
+    devSession.reset();  // before the demo it holds, and before a new one listens to the log
     demo.reset();
     demo = std::make_unique<Demo>(*renderContext, resourceBudget);
     demo->Reset();
@@ -46,8 +47,11 @@ void AsterWindow::StartDemo()
         std::fprintf(stderr, "aster3: %s: nothing to play\n", error.c_str());
         std::exit(kNoDemoToPlay);
     }
-    if (devMode)
+    if (devMode) {
         devSession = std::make_unique<DevSession>(*demo, location.folder);
+        if (!devOverlay)
+            devOverlay = std::make_unique<DevOverlay>(gui->Context(), gui->Shader());
+    }
     demo->Seek(startSecond);  // the music decodes from there during the warm-up
     demo->Resize(width, height);
     demo->WarmUp();

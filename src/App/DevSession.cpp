@@ -2,9 +2,12 @@
 
 #include "Demo/Demo.h"
 #include "Platform/Log.h"
+#include "Resource/DemoArchive.h"
 #include "Resource/DemoFolder.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -22,6 +25,7 @@ constexpr int kKeyCloseBracket = 221;
 
 constexpr double kStep = 1;        // seconds per Left/Right
 constexpr double kShiftStep = 10;  // with Shift
+constexpr size_t kProblemLines = 8;
 
 // Watcher paths use "/", archive names "\".
 std::string ArchiveName(std::string path)
@@ -35,13 +39,59 @@ std::string ArchiveName(std::string path)
 DevSession::DevSession(Demo& demo, const std::string& folder) : demo(demo), folder(folder)
 {
     watcher.Watch(folder);
+    NoteEntryNames();
+    // Every log entry comes from the frame thread, as the session's calls do.
+    SetLogProblemListener([this](const char* level, const char* message) { AddProblem(level, message); });
+}
+
+DevSession::~DevSession()
+{
+    SetLogProblemListener(nullptr);
+}
+
+// A shader's info log is one entry of many lines; each counts as a line.
+void DevSession::AddProblem(const char* level, const char* message)
+{
+    std::istringstream lines(message);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty())
+            continue;
+        if (problems.size() < kProblemLines)
+            problems.push_back(std::string(level) + " " + line);
+        else
+            ++problemsLeftOut;
+    }
+}
+
+void DevSession::ForgetProblems()
+{
+    problems.clear();
+    problemsLeftOut = 0;
+}
+
+// A file the demo had, or has now; not an editor's temporary file that
+// came and went within one frame.
+bool DevSession::IsDemoFile(const std::string& path) const
+{
+    std::error_code error;
+    return entryNames.count(ArchiveName(path)) || std::filesystem::exists(folder + "/" + path, error);
+}
+
+void DevSession::NoteEntryNames()
+{
+    entryNames.clear();
+    if (const DemoArchive* archive = CurrentDemoArchive())
+        for (const ArchiveEntry& entry : archive->Entries())
+            entryNames.insert(std::string(entry.name));
 }
 
 bool DevSession::ReadFolder()
 {
     std::string problem;
-    if (OpenDemoFolder(folder, problem))
+    if (OpenDemoFolder(folder, problem)) {
+        NoteEntryNames();
         return true;
+    }
     LogError("%s: the last good demo stays", problem.c_str());
     return false;
 }
@@ -50,12 +100,14 @@ bool DevSession::ReadFolder()
 // gives one reload.
 void DevSession::BeforeFrame()
 {
-    std::set<std::string> changes = watcher.TakeChanges();
-    if (!changes.empty() && ReadFolder()) {
-        std::set<std::string> names;
-        for (const std::string& path : changes)
+    std::set<std::string> names;
+    for (const std::string& path : watcher.TakeChanges())
+        if (IsDemoFile(path))
             names.insert(ArchiveName(path));
-        demo.Reload(names);
+    if (!names.empty()) {
+        ForgetProblems();
+        if (ReadFolder())
+            demo.Reload(names);
     }
     if (HasLoop()) {
         const double t = demo.GetTime();
@@ -66,6 +118,7 @@ void DevSession::BeforeFrame()
 
 void DevSession::ReloadAll()
 {
+    ForgetProblems();
     if (ReadFolder())
         demo.ReloadAll();
 }

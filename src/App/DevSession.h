@@ -5,14 +5,20 @@
 
 #include "Platform/FolderWatcher.h"
 
+#include <set>
 #include <string>
+#include <vector>
 
 class Demo;
 
 class DevSession {
 public:
-    // Watches folder, the demo folder demo was loaded from.
+    // Watches folder, the demo folder demo was loaded from, and listens to
+    // the log for as long as it lives.
     DevSession(Demo& demo, const std::string& folder);
+    ~DevSession();
+    DevSession(const DevSession&) = delete;
+    DevSession& operator=(const DevSession&) = delete;
 
     // Before each frame: applies what was saved since the last one, and
     // wraps the time back into the loop span.
@@ -28,10 +34,19 @@ public:
     double LoopStart() const { return loopStart; }
     double LoopEnd() const { return loopEnd; }
     bool OverlayShown() const { return overlayShown; }
+    // The error and warning lines logged since the last reload (or the
+    // start), each behind its "[ERR]" or "[WRN]": the first ones, which
+    // name the cause, and the count of those left out.
+    const std::vector<std::string>& Problems() const { return problems; }
+    int ProblemsLeftOut() const { return problemsLeftOut; }
 
 private:
     bool ReadFolder();
+    bool IsDemoFile(const std::string& path) const;
+    void NoteEntryNames();
     void SeekTo(double seconds);
+    void AddProblem(const char* level, const char* message);
+    void ForgetProblems();
 
     Demo& demo;
     std::string folder;
@@ -40,4 +55,7 @@ private:
     bool overlayShown = true;
     double loopStart = 0;
     double loopEnd = 0;  // not above loopStart: no loop
+    std::set<std::string> entryNames;  // of the archive as last read
+    std::vector<std::string> problems;
+    int problemsLeftOut = 0;
 };

@@ -3,19 +3,23 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 FILE* output = nullptr;  // null: standard output, which is not a constant
 
 LogErrorHook errorHook = nullptr;
+LogProblemListener problemListener;
 
 FILE* Output()
 {
     return output ? output : stdout;
 }
 
-void Write(const char* prefix, const char* format, va_list args, LogErrorHook hook = nullptr)
+enum class Level { Info, Problem };
+
+void Write(const char* prefix, Level level, const char* format, va_list args, LogErrorHook hook = nullptr)
 {
     char message[4096];  // longer messages are cut at 4095 characters
     vsnprintf(message, sizeof message, format, args);
@@ -25,6 +29,8 @@ void Write(const char* prefix, const char* format, va_list args, LogErrorHook ho
     fflush(Output());  // complete even when the process ends with an immediate exit
     if (hook)
         hook(message);
+    if (problemListener && level == Level::Problem)
+        problemListener(prefix, message);
 }
 
 }  // namespace
@@ -39,11 +45,16 @@ void SetLogErrorHook(LogErrorHook hook)
     errorHook = hook;
 }
 
+void SetLogProblemListener(LogProblemListener listener)
+{
+    problemListener = std::move(listener);
+}
+
 void LogError(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Write("[ERR]", format, args, errorHook);
+    Write("[ERR]", Level::Problem, format, args, errorHook);
     va_end(args);
 }
 
@@ -51,7 +62,7 @@ void LogWarning(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Write("[WRN]", format, args);
+    Write("[WRN]", Level::Problem, format, args);
     va_end(args);
 }
 
@@ -59,7 +70,7 @@ void LogInfo(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Write("[INF]", format, args);
+    Write("[INF]", Level::Info, format, args);
     va_end(args);
 }
 
@@ -85,4 +96,6 @@ void PrintOutError(const char* format, ...)
     fflush(Output());
     if (errorHook)
         errorHook(message);
+    if (problemListener)
+        problemListener("[ERR]", message);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 
 #define ASTER_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 
@@ -32,3 +33,9 @@ void SetLogOutput(FILE* stream);
 // none). The player's --strict installs one that ends the run.
 using LogErrorHook = void (*)(const char* message);
 void SetLogErrorHook(LogErrorHook hook);
+
+// Called with "[ERR]" or "[WRN]" and the message of every error and warning
+// entry and of PrintOutError, after it is written (empty: none). The live development overlay
+// shows the last ones.
+using LogProblemListener = std::function<void(const char* level, const char* message)>;
+void SetLogProblemListener(LogProblemListener listener);

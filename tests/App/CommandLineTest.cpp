@@ -285,3 +285,21 @@ TEST(DemoLocation, FolderOfTheArchiveReplacesTheExecutablesFolder)
     EXPECT_TRUE(DemoLocation{}.folder.empty());
     EXPECT_EQ(DemoLocation{}.archive, "demo.qdb");
 }
+
+// --dev plays a folder in the window: never an archive, never a capture,
+// so the overlay it draws cannot reach a captured frame.
+TEST_F(CommandLineFiles, DevNeedsADemoFolderAndNoCapture)
+{
+    std::ofstream(folder + "/demo.lua") << "Render = {}";
+    CommandLineOptions options = Parse({"--demo", folder.c_str(), "--dev", "--from", "2"});
+    EXPECT_EQ(options.action, Action::PlayDemo) << options.error;
+    EXPECT_TRUE(options.dev);
+    EXPECT_EQ(options.from, 2);
+    const std::string video = folder + "/out.mp4";
+    const ErrorCase cases[] = {
+        {{"--dev"}, "--dev needs --demo FOLDER"},
+        {{"--demo", folder.c_str(), "--dev", "--capture", video.c_str()}, "no --capture"},
+        {{"--demo", readable.c_str(), "--dev"}, "not the archive"},
+    };
+    ExpectOneLineErrors(cases);
+}

@@ -309,10 +309,14 @@ TEST_F(DevReloadTest, EachKindOfSaveChangesTheNextFrameAndKeepsTheTime)
         {"demo.lua", ReloadScript("1,1,0,1"), 224, 224, {0, 255, 255}},
         {"quad.MRZ", DemoScenes::Files()[2].second, 224, 224, {0, 0, 0}},  // the quad becomes a triangle
     };
+    const Aster::Scene* quad = demo->FindScene("quad");
     for (const auto& save : saves) {
         SCOPED_TRACE(save.name);
         Save(save.name, save.bytes);
         EXPECT_TRUE(Shows(save.x, save.y, save.colour));
+        if (save.name == std::string("flat.fx")) {  // neither the effect nor its temporary file is the scene's
+            EXPECT_EQ(demo->FindScene("quad"), quad);
+        }
         EXPECT_EQ(demo->ReloadError(), "");
         EXPECT_EQ(demo->GetTime(), 3);
     }

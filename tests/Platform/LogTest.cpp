@@ -72,3 +72,19 @@ TEST(Log, OutputIsCompleteWhenTheProcessEndsAtOnce)
     waitpid(child, &status, 0);
     EXPECT_EQ(out.Finish(), "[INF] flushed\n\n");
 }
+
+TEST(Log, ProblemListenerHearsErrorsAndWarnings)
+{
+    std::string heard;
+    SetLogProblemListener([&](const char* level, const char* message) { heard += std::string(level) + message + ";"; });
+    CaptureStdout out;
+    LogError("bad %d", 1);
+    LogInfo("fine");
+    LogWarning("odd");
+    PrintOut("plain");
+    PrintOutError("ERROR: %s", "script");
+    SetLogProblemListener(nullptr);
+    LogError("unheard");
+    out.Finish();
+    EXPECT_EQ(heard, "[ERR]bad 1;[WRN]odd;[ERR]ERROR: script;");
+}
