@@ -108,6 +108,7 @@ void DevSession::BeforeFrame()
         ForgetProblems();
         if (ReadFolder())
             demo.Reload(names);
+        ++reloads;
     }
     if (HasLoop()) {
         const double t = demo.GetTime();
@@ -121,6 +122,7 @@ void DevSession::ReloadAll()
     ForgetProblems();
     if (ReadFolder())
         demo.ReloadAll();
+    ++reloads;
 }
 
 void DevSession::SeekTo(double seconds)

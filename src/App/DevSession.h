@@ -30,6 +30,8 @@ public:
     // Re-reads the folder and rebuilds the whole demo (key R).
     void ReloadAll();
 
+    // Saves and R presses applied so far (a failed one included).
+    int Reloads() const { return reloads; }
     bool HasLoop() const { return loopEnd > loopStart; }
     double LoopStart() const { return loopStart; }
     double LoopEnd() const { return loopEnd; }
@@ -55,6 +57,7 @@ private:
     bool overlayShown = true;
     double loopStart = 0;
     double loopEnd = 0;  // not above loopStart: no loop
+    int reloads = 0;
     std::set<std::string> entryNames;  // of the archive as last read
     std::vector<std::string> problems;
     int problemsLeftOut = 0;
