@@ -1,0 +1,269 @@
+// Live development (--dev) on the sample demo's folder, headless at 1280x720,
+// driven as the window drives it (the session's BeforeFrame, then the frame):
+//   DevReload/<kind> - from a save (written under a temporary name, then
+//       renamed over the file, as editors save) to the end of the first frame
+//       drawn with it (glFinish): the wall time a demo maker waits. Kinds: an
+//       effect (post_final.fx, the last pass), a texture (a dungeon wall),
+//       demo.lua, and the largest scene (dungeon.MRZ, 20 MB with its
+//       folder). Text files get one comment line more at each save, so the
+//       file really differs; the others are saved with the same bytes.
+//       Each save is interleaved with a frame without one, the baseline of
+//       the same run: the counters give the median of both, the median of
+//       what the save adds to a frame, the process CPU (every thread) of a
+//       save's frames, and the frames it took (1: the save showed in the
+//       first frame after it).
+//   DevSoak - 1000 saves, the four kinds in turn, each followed by the
+//       frame that shows it: resident memory (RSS) after loading, after the
+//       first 100 saves and at the end.
+// The demo stands paused at 40 s, in the dungeon section, where every file
+// above is drawn, so every frame draws the same work. The folder is
+// ASTER_DEMO_FOLDER, or demo-pack in the build folder (built with the sample
+// demo's assets); it is copied to a temporary folder that the saves change.
+#include "BenchFigures.h"
+#include "App/DevSession.h"
+#include "Demo/Demo.h"
+#include "Demo/DemoStart.h"
+#include "Gfx/FrameState.h"
+#include "Gfx/RenderContext.h"
+#include "Platform/ExeFolder.h"
+#include "Platform/HeadlessWindow.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr double kStillAt = 40;      // seconds: the dungeon section
+constexpr int kMaxFramesPerSave = 20;  // a save not shown by then counts as lost
+constexpr int kSoakSaves = 1000;
+
+const char* const kEffect = "post_final.fx";
+const char* const kTexture = "dungeon/d.wall-tex-1.png";
+const char* const kScript = "demo.lua";
+const char* const kScene = "dungeon/dungeon.MRZ";
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string SourceFolder()
+{
+    const char* path = getenv("ASTER_DEMO_FOLDER");
+    if (path)
+        return path;
+    return std::filesystem::weakly_canonical(ExecutableFolder() + "../demo-pack").string();
+}
+
+// The load and the reloads log a line per resource; they would bury the table.
+class QuietStdout {
+public:
+    QuietStdout()
+    {
+        fflush(stdout);
+        saved = dup(STDOUT_FILENO);
+        FILE* null = fopen("/dev/null", "w");
+        dup2(fileno(null), STDOUT_FILENO);
+        fclose(null);
+    }
+    ~QuietStdout()
+    {
+        fflush(stdout);
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+    }
+
+private:
+    int saved;
+};
+
+double ResidentMiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = fopen("/proc/self/statm", "r")) {
+        if (fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The copied demo folder, loaded and watched as --dev does.
+class DevDemo {
+public:
+    bool Start(std::string& problem)
+    {
+        window = std::make_unique<HeadlessWindow>(kWidth, kHeight);
+        if (!window->IsValid()) {
+            problem = "no headless GL context";
+            return false;
+        }
+        window->MakeCurrent();
+        const std::string source = SourceFolder();
+        if (!std::filesystem::exists(source + "/demo.lua")) {
+            problem = "no sample demo folder at " + source + "; build it or set ASTER_DEMO_FOLDER";
+            return false;
+        }
+        folder = std::filesystem::temp_directory_path() / ("aster3-bench-dev-" + std::to_string(getpid())) / "";
+        std::filesystem::remove_all(folder);
+        std::filesystem::copy(source, folder, std::filesystem::copy_options::recursive);
+        context = std::make_unique<RenderContext>();
+        demo = std::make_unique<Demo>(*context);
+        QuietStdout quiet;
+        if (!LoadDemo(*demo, {folder, ""}, problem))
+            return false;
+        session = std::make_unique<DevSession>(*demo, folder);
+        demo->Resize(kWidth, kHeight);
+        demo->Seek(kStillAt);
+        demo->WarmUp();
+        demo->StartClock();
+        demo->SetPaused(true);
+        return true;
+    }
+
+    ~DevDemo()
+    {
+        session.reset();
+        demo.reset();
+        if (!folder.empty())
+            std::filesystem::remove_all(folder.substr(0, folder.size() - 1));
+    }
+
+    void Frame()
+    {
+        session->BeforeFrame();
+        const double t = float(demo->GetTime());
+        BeginDemoFrame();
+        demo->Update(t);
+        demo->Render(t);
+        EndDemoFrame();
+        glFinish();
+    }
+
+    // Saves name as an editor does; text files get one line more.
+    void Save(const std::string& name)
+    {
+        std::string bytes = ReadFile(folder + name);
+        if (name.ends_with(".fx") || name.ends_with(".lua"))
+            bytes += "-- saved again\n";
+        const std::string temporary = folder + name + ".tmp";
+        std::ofstream(temporary, std::ios::binary) << bytes;
+        std::filesystem::rename(temporary, folder + name);
+    }
+
+    // Frames until the session applied a save; how many it took.
+    int FramesUntilReloaded(int reloadsBefore)
+    {
+        int frames = 0;
+        while (session->Reloads() == reloadsBefore && frames < kMaxFramesPerSave) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+
+    int Reloads() const { return session->Reloads(); }
+
+private:
+    std::unique_ptr<HeadlessWindow> window;
+    std::string folder;
+    std::unique_ptr<RenderContext> context;
+    std::unique_ptr<Demo> demo;
+    std::unique_ptr<DevSession> session;
+};
+
+DevDemo* SharedDemo(benchmark::State& state)
+{
+    static std::string problem;
+    static DevDemo* demo = [] {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        auto started = new DevDemo;
+        if (started->Start(problem))
+            return started;
+        delete started;
+        return static_cast<DevDemo*>(nullptr);
+    }();
+    if (!demo)
+        state.SkipWithError(problem.c_str());
+    return demo;
+}
+
+void DevReload(benchmark::State& state, const char* file)
+{
+    DevDemo* demo = SharedDemo(state);
+    if (!demo)
+        return;
+    QuietStdout quiet;
+    demo->Frame();
+    std::vector<double> baseline, latency, added, cpu, frames;
+    for (auto _ : state) {
+        double start = WallSeconds();
+        demo->Frame();
+        baseline.push_back(WallSeconds() - start);
+
+        const int reloads = demo->Reloads();
+        const double cpuStart = ProcessCpuSeconds();
+        start = WallSeconds();
+        demo->Save(file);
+        frames.push_back(demo->FramesUntilReloaded(reloads));
+        latency.push_back(WallSeconds() - start);
+        cpu.push_back(ProcessCpuSeconds() - cpuStart);
+        added.push_back(latency.back() - baseline.back());
+        state.SetIterationTime(latency.back());
+    }
+    state.counters["latency_ms"] = Median(latency) * 1000;
+    state.counters["frame_ms"] = Median(baseline) * 1000;
+    state.counters["added_ms"] = Median(added) * 1000;
+    state.counters["cpu_ms"] = Median(cpu) * 1000;
+    state.counters["frames"] = Median(frames);
+}
+
+BENCHMARK_CAPTURE(DevReload, effect, kEffect)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(DevReload, texture, kTexture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(DevReload, script, kScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(DevReload, scene, kScene)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void DevSoak(benchmark::State& state)
+{
+    DevDemo* demo = SharedDemo(state);
+    if (!demo)
+        return;
+    QuietStdout quiet;
+    const char* const files[] = {kEffect, kTexture, kScript, kScene};
+    for (auto _ : state) {
+        state.counters["rss_start_MiB"] = ResidentMiB();
+        int lost = 0;
+        for (int i = 0; i < kSoakSaves; ++i) {
+            const int reloads = demo->Reloads();
+            demo->Save(files[i % 4]);
+            demo->FramesUntilReloaded(reloads);
+            lost += demo->Reloads() == reloads;
+            if (i + 1 == 100)
+                state.counters["rss_100_MiB"] = ResidentMiB();
+        }
+        state.counters["rss_end_MiB"] = ResidentMiB();
+        state.counters["lost_saves"] = lost;
+    }
+}
+
+BENCHMARK(DevSoak)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
