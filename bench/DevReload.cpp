@@ -8,10 +8,13 @@
 //       folder). Text files get one comment line more at each save, so the
 //       file really differs; the others are saved with the same bytes.
 //       Each save is interleaved with a frame without one, the baseline of
-//       the same run: the counters give the median of both, the median of
-//       what the save adds to a frame, the process CPU (every thread) of a
-//       save's frames, and the frames it took (1: the save showed in the
+//       the same run. Counters, medians in wall and process CPU time (every
+//       thread): latency (save to frame end), frame (the baseline), apply
+//       (the session's BeforeFrame that applies the save: reading the folder
+//       and reloading); and the frames a save took (1: it showed in the
 //       first frame after it).
+//   DevFolderRead - the part of every save that reads the whole folder again
+//       into the process-wide archive (OpenDemoFolder), process CPU.
 //   DevSoak - 1000 saves, the four kinds in turn, each followed by the
 //       frame that shows it: resident memory (RSS) after loading, after the
 //       first 100 saves and at the end.
@@ -27,6 +30,7 @@
 #include "Gfx/RenderContext.h"
 #include "Platform/ExeFolder.h"
 #include "Platform/HeadlessWindow.h"
+#include "Resource/DemoFolder.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -147,9 +151,18 @@ public:
             std::filesystem::remove_all(folder.substr(0, folder.size() - 1));
     }
 
+    // The last frame's BeforeFrame, where a save is applied: wall and
+    // process CPU seconds.
+    double applyWall = 0;
+    double applyCpu = 0;
+
     void Frame()
     {
+        const double wall = WallSeconds();
+        const double cpu = ProcessCpuSeconds();
         session->BeforeFrame();
+        applyWall = WallSeconds() - wall;
+        applyCpu = ProcessCpuSeconds() - cpu;
         const double t = float(demo->GetTime());
         BeginDemoFrame();
         demo->Update(t);
@@ -181,6 +194,7 @@ public:
     }
 
     int Reloads() const { return session->Reloads(); }
+    const std::string& Folder() const { return folder; }
 
 private:
     std::unique_ptr<HeadlessWindow> window;
@@ -213,26 +227,33 @@ void DevReload(benchmark::State& state, const char* file)
         return;
     QuietStdout quiet;
     demo->Frame();
-    std::vector<double> baseline, latency, added, cpu, frames;
+    std::vector<double> frame, frameCpu, latency, latencyCpu, apply, applyCpu, frames;
     for (auto _ : state) {
         double start = WallSeconds();
+        double cpuStart = ProcessCpuSeconds();
         demo->Frame();
-        baseline.push_back(WallSeconds() - start);
+        frame.push_back(WallSeconds() - start);
+        frameCpu.push_back(ProcessCpuSeconds() - cpuStart);
 
         const int reloads = demo->Reloads();
-        const double cpuStart = ProcessCpuSeconds();
         start = WallSeconds();
+        cpuStart = ProcessCpuSeconds();
         demo->Save(file);
         frames.push_back(demo->FramesUntilReloaded(reloads));
         latency.push_back(WallSeconds() - start);
-        cpu.push_back(ProcessCpuSeconds() - cpuStart);
-        added.push_back(latency.back() - baseline.back());
+        latencyCpu.push_back(ProcessCpuSeconds() - cpuStart);
+        apply.push_back(demo->applyWall);
+        applyCpu.push_back(demo->applyCpu);
         state.SetIterationTime(latency.back());
     }
+    // Wall times: what the demo maker waits; process CPU: the work, which a
+    // busy machine does not inflate.
     state.counters["latency_ms"] = Median(latency) * 1000;
-    state.counters["frame_ms"] = Median(baseline) * 1000;
-    state.counters["added_ms"] = Median(added) * 1000;
-    state.counters["cpu_ms"] = Median(cpu) * 1000;
+    state.counters["frame_ms"] = Median(frame) * 1000;
+    state.counters["apply_ms"] = Median(apply) * 1000;
+    state.counters["latency_cpu_ms"] = Median(latencyCpu) * 1000;
+    state.counters["frame_cpu_ms"] = Median(frameCpu) * 1000;
+    state.counters["apply_cpu_ms"] = Median(applyCpu) * 1000;
     state.counters["frames"] = Median(frames);
 }
 
@@ -240,6 +261,18 @@ BENCHMARK_CAPTURE(DevReload, effect, kEffect)->UseManualTime()->Unit(benchmark::
 BENCHMARK_CAPTURE(DevReload, texture, kTexture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK_CAPTURE(DevReload, script, kScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK_CAPTURE(DevReload, scene, kScene)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void DevFolderRead(benchmark::State& state)
+{
+    DevDemo* demo = SharedDemo(state);
+    if (!demo)
+        return;
+    std::string problem;
+    for (auto _ : state)
+        OpenDemoFolder(demo->Folder(), problem);
+}
+
+BENCHMARK(DevFolderRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(15);
 
 void DevSoak(benchmark::State& state)
 {

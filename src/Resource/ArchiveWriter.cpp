@@ -54,6 +54,10 @@ bool BuildDemoArchive(const ArchiveEntries& entries, std::string& bytes)
         LogError("Cannot store %zu archive entries", entries.size());
         return false;
     }
+    size_t size = 8;
+    for (const auto& [name, data] : entries)
+        size += 4 + name.size() + 1 + data.size() + 1;
+    bytes.reserve(size);  // one allocation: a demo folder is read again at every save
     bytes.assign("QDB\0", 4);  // not read by the player
     AppendU32(bytes, uint32_t(entries.size()));
     for (const auto& [name, data] : entries) {

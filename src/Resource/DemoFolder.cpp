@@ -6,6 +6,7 @@
 #include "Resource/ScriptHost.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -204,5 +205,8 @@ bool OpenDemoFolder(const std::string& dir, std::string& problem)
         return false;
     }
     contents.entries.clear();  // the bytes hold them now
-    return OpenDemoArchiveBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), dir);
+    std::vector<uint8_t> block(bytes.size());
+    std::memcpy(block.data(), bytes.data(), bytes.size());  // not byte by byte, as a range copy would
+    bytes = {};
+    return OpenDemoArchiveBytes(std::move(block), dir);
 }
