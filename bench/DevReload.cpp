@@ -15,6 +15,8 @@
 //       first frame after it).
 //   DevFolderRead - the part of every save that reads the whole folder again
 //       into the process-wide archive (OpenDemoFolder), process CPU.
+//   DevSoakKind/<kind> - resident memory gained per save over 40 saves of
+//       one kind (after 10 unmeasured ones), each shown in a frame.
 //   DevSoak - 1000 saves, the four kinds in turn, each followed by the
 //       frame that shows it: resident memory (RSS) after loading, after the
 //       first 100 saves and at the end.
@@ -296,6 +298,33 @@ void DevSoak(benchmark::State& state)
         state.counters["lost_saves"] = lost;
     }
 }
+
+void DevSoakKind(benchmark::State& state, const char* file)
+{
+    DevDemo* demo = SharedDemo(state);
+    if (!demo)
+        return;
+    QuietStdout quiet;
+    for (int i = 0; i < 10; ++i) {
+        const int reloads = demo->Reloads();
+        demo->Save(file);
+        demo->FramesUntilReloaded(reloads);
+    }
+    for (auto _ : state) {
+        const double start = ResidentMiB();
+        for (int i = 0; i < 40; ++i) {
+            const int reloads = demo->Reloads();
+            demo->Save(file);
+            demo->FramesUntilReloaded(reloads);
+        }
+        state.counters["kib_per_save"] = (ResidentMiB() - start) * 1024 / 40;
+    }
+}
+
+BENCHMARK_CAPTURE(DevSoakKind, effect, kEffect)->Iterations(1);
+BENCHMARK_CAPTURE(DevSoakKind, texture, kTexture)->Iterations(1);
+BENCHMARK_CAPTURE(DevSoakKind, script, kScript)->Iterations(1);
+BENCHMARK_CAPTURE(DevSoakKind, scene, kScene)->Iterations(1);
 
 BENCHMARK(DevSoak)->Unit(benchmark::kSecond)->Iterations(1);
 

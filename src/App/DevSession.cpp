@@ -1,6 +1,7 @@
 #include "App/DevSession.h"
 
 #include "Demo/Demo.h"
+#include "Gfx/Effect.h"
 #include "Platform/Log.h"
 #include "Resource/DemoArchive.h"
 #include "Resource/DemoFolder.h"
@@ -40,12 +41,14 @@ DevSession::DevSession(Demo& demo, const std::string& folder) : demo(demo), fold
 {
     watcher.Watch(folder);
     NoteEntryNames();
+    Effect::SetDeleteProgramOnRelease(true);  // every save replaces effects
     // Every log entry comes from the frame thread, as the session's calls do.
     SetLogProblemListener([this](const char* level, const char* message) { AddProblem(level, message); });
 }
 
 DevSession::~DevSession()
 {
+    Effect::SetDeleteProgramOnRelease(false);
     SetLogProblemListener(nullptr);
 }
 

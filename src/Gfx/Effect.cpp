@@ -14,6 +14,8 @@
 
 namespace {
 
+bool deleteProgramOnRelease = false;  // see SetDeleteProgramOnRelease
+
 const EnumName kBlendFactors[] = {
     {"ZERO", GL_ZERO},
     {"ONE", GL_ONE},
@@ -82,6 +84,17 @@ ShaderOrigin OriginOf(std::string_view effectText, const std::string& fileName, 
 
 Effect::Effect(RenderContext& renderContext) : context(renderContext)
 {
+}
+
+Effect::~Effect()
+{
+    if (deleteProgramOnRelease && program && glDeleteProgram)
+        glDeleteProgram(program);
+}
+
+void Effect::SetDeleteProgramOnRelease(bool on)
+{
+    deleteProgramOnRelease = on;
 }
 
 bool Effect::Load(const char* effectText, const std::string& fileName)

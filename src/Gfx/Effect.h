@@ -2,7 +2,8 @@
 // with (depth test, blending, culling, depth writes) and a draw priority.
 // Effects are read from .fx files, script chunks whose globals give the
 // stage texts and the state. The GL program is never deleted; it lives as
-// long as the context.
+// long as the context. Live development, which replaces effects at every
+// save, has them deleted with their effects instead.
 #pragma once
 
 #include "Core/Matrix4.h"
@@ -19,6 +20,7 @@ class ScriptHost;
 class Effect {
 public:
     explicit Effect(RenderContext& context);
+    ~Effect();
     Effect(const Effect&) = delete;
     Effect& operator=(const Effect&) = delete;
 
@@ -46,6 +48,10 @@ public:
     // between Apply and Restore. Nothing happens without a program.
     void SetVector(const std::string& name, const Vector4& value);
     void SetSampler(const std::string& name, int unit);
+
+    // From now on every effect released deletes its program (on), or leaves
+    // it to the context (off, the default).
+    static void SetDeleteProgramOnRelease(bool on);
 
     GLuint Program() const { return program; }  // 0 until Link created one
     int32_t Priority() const { return priority; }

@@ -129,3 +129,24 @@ TEST_F(EffectLinkTest, ApplyThenRestoreWithTheDefaultState)
     EXPECT_EQ(frontFace, GL_CCW);
     glUseProgram(0);
 }
+
+// Programs outlive their effects, except while live development replaces
+// effects at every save.
+TEST_F(EffectLinkTest, ReleasedEffectDeletesItsProgramOnlyWhenAsked)
+{
+    Shader vertex, fragment;
+    ASSERT_TRUE(vertex.Compile(kVertex, GL_VERTEX_SHADER));
+    ASSERT_TRUE(fragment.Compile(kFragment, GL_FRAGMENT_SHADER));
+    for (bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting);
+        Effect::SetDeleteProgramOnRelease(deleting);
+        GLuint program = 0;
+        {
+            Effect effect(*context);
+            ASSERT_TRUE(effect.Link(vertex, fragment));
+            program = effect.Program();
+        }
+        EXPECT_EQ(glIsProgram(program), deleting ? GL_FALSE : GL_TRUE);
+    }
+    Effect::SetDeleteProgramOnRelease(false);
+}
