@@ -76,7 +76,7 @@ std::vector<std::string> DevOverlay::Lines(const Demo& demo, const DevSession& s
     std::vector<std::string> lines;
     lines.push_back(DemoTimeText(t) + (demo.IsPaused() ? "  paused" : ""));
     lines.push_back((frameMs > 0 ? Format("frame %.1f ms  %.0f fps", frameMs, 1000 / frameMs) : "frame -") +
-                    Format("  %.0f reloads", session.Reloads()));
+                    Format("  reloads %.0f", session.Reloads()));
     lines.push_back(session.HasLoop() ? Format("loop %.2f - %.2f s", session.LoopStart(), session.LoopEnd())
                                       : "no loop");
     std::vector<std::string> items;
