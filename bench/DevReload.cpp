@@ -18,8 +18,8 @@
 //   DevSoakKind/<kind> - resident memory gained per save over 40 saves of
 //       one kind (after 10 unmeasured ones), each shown in a frame.
 //   DevSoak - 1000 saves, the four kinds in turn, each followed by the
-//       frame that shows it: resident memory (RSS) after loading, after the
-//       first 100 saves and at the end.
+//       frame that shows it: resident memory (RSS) after loading, after
+//       100, 400 and 700 saves and at the end.
 // The demo stands paused at 40 s, in the dungeon section, where every file
 // above is drawn, so every frame draws the same work. The folder is
 // ASTER_DEMO_FOLDER, or demo-pack in the build folder (built with the sample
@@ -291,8 +291,8 @@ void DevSoak(benchmark::State& state)
             demo->Save(files[i % 4]);
             demo->FramesUntilReloaded(reloads);
             lost += demo->Reloads() == reloads;
-            if (i + 1 == 100)
-                state.counters["rss_100_MiB"] = ResidentMiB();
+            if ((i + 1) % 300 == 100)  // after 100, 400 and 700 saves
+                state.counters["rss_" + std::to_string(i + 1) + "_MiB"] = ResidentMiB();
         }
         state.counters["rss_end_MiB"] = ResidentMiB();
         state.counters["lost_saves"] = lost;
