@@ -41,6 +41,8 @@ void AsterWindow::StartDemo()
     loadScreen = std::make_unique<LoadScreen>(*this, *gui);
     demo->SetLoadProgress([this](int done, int total) { return loadScreen->OnProgress(done, total); });
     OnDraw();  // the empty bar, before the first resource
+    if (devMode)
+        devSession = std::make_unique<DevSession>(*demo, location.folder);
     std::string error;
     if (!LoadDemo(*demo, location, error)) {
         std::fflush(stdout);
@@ -48,7 +50,7 @@ void AsterWindow::StartDemo()
         std::exit(kNoDemoToPlay);
     }
     if (devMode) {
-        devSession = std::make_unique<DevSession>(*demo, location.folder);
+        devSession->DemoLoaded();
         if (!devOverlay)
             devOverlay = std::make_unique<DevOverlay>(gui->Context(), gui->Shader());
     }

@@ -40,10 +40,14 @@ std::string ArchiveName(std::string path)
 DevSession::DevSession(Demo& demo, const std::string& folder) : demo(demo), folder(folder)
 {
     watcher.Watch(folder);
-    NoteEntryNames();
     Effect::SetDeleteProgramOnRelease(true);  // every save replaces effects
     // Every log entry comes from the frame thread, as the session's calls do.
     SetLogProblemListener([this](const char* level, const char* message) { AddProblem(level, message); });
+}
+
+void DevSession::DemoLoaded()
+{
+    NoteEntryNames();
 }
 
 DevSession::~DevSession()
@@ -53,14 +57,19 @@ DevSession::~DevSession()
 }
 
 // A shader's info log is one entry of many lines; each counts as a line.
+// A script's error comes more than once (the folder read runs demo.lua for
+// its music name, then the demo runs it): it is shown once.
 void DevSession::AddProblem(const char* level, const char* message)
 {
     std::istringstream lines(message);
     for (std::string line; std::getline(lines, line);) {
         if (line.empty())
             continue;
+        line = std::string(level) + " " + line;
+        if (std::find(problems.begin(), problems.end(), line) != problems.end())
+            continue;
         if (problems.size() < kProblemLines)
-            problems.push_back(std::string(level) + " " + line);
+            problems.push_back(line);
         else
             ++problemsLeftOut;
     }

@@ -13,9 +13,11 @@ class Demo;
 
 class DevSession {
 public:
-    // Watches folder, the demo folder demo was loaded from, and listens to
-    // the log for as long as it lives.
+    // Watches folder, the demo folder demo loads from, and listens to the
+    // log for as long as it lives: made before the load, so that the load's
+    // own errors are the first problems shown. DemoLoaded follows the load.
     DevSession(Demo& demo, const std::string& folder);
+    void DemoLoaded();
     ~DevSession();
     DevSession(const DevSession&) = delete;
     DevSession& operator=(const DevSession&) = delete;
@@ -37,8 +39,8 @@ public:
     double LoopEnd() const { return loopEnd; }
     bool OverlayShown() const { return overlayShown; }
     // The error and warning lines logged since the last reload (or the
-    // start), each behind its "[ERR]" or "[WRN]": the first ones, which
-    // name the cause, and the count of those left out.
+    // start), each behind its "[ERR]" or "[WRN]" and each once: the first
+    // ones, which name the cause, and the count of those left out.
     const std::vector<std::string>& Problems() const { return problems; }
     int ProblemsLeftOut() const { return problemsLeftOut; }
 

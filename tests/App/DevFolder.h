@@ -74,12 +74,13 @@ protected:
         for (const auto& [name, bytes] : files)
             std::ofstream(folder + name, std::ios::binary) << bytes;
         demo = std::make_unique<Demo>(*context);
+        session = std::make_unique<DevSession>(*demo, folder);  // as the window makes it
         CaptureStdout capture;
         std::string error;
         EXPECT_TRUE(LoadDemo(*demo, {folder, ""}, error)) << error;
         log = capture.Finish();
+        session->DemoLoaded();
         demo->Resize(kHeadlessWidth, kHeadlessHeight);
-        session = std::make_unique<DevSession>(*demo, folder);
     }
 
     // One frame at the demo's time, as the window draws it; the colour at a

@@ -5,6 +5,7 @@
 
 #include "App/DevOverlay.h"
 #include "GUI/SpriteShader.h"
+#include "Platform/Log.h"
 #include "Polling.h"
 
 #include <algorithm>
@@ -115,6 +116,25 @@ TEST(DevOverlay, DemoTimeInSecondsAndMinutes)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DemoTimeText(c.seconds), c.text);
+}
+
+// A demo that starts broken shows why from its first frame, and a line the
+// log repeats is shown once.
+TEST_F(DevFolderTest, ProblemsOfTheLoadAreShownFromTheStartEachOnce)
+{
+    ArchiveEntries files = DemoScenes::Files();
+    files.push_back({"flat.fx", Flat(" + undeclared")});
+    files.push_back({"demo.lua", kScript});
+    Start(files);
+    const std::vector<std::string> problems = session->Problems();
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                            [](const std::string& line) { return line.find("flat.fx") != std::string::npos; }))
+        << log;
+    CaptureStdout quiet;
+    LogWarning("the same line");
+    LogWarning("the same line");
+    quiet.Finish();
+    EXPECT_EQ(session->Problems().size(), problems.size() + 1);
 }
 
 // The error lines of a failed save are the session's problems, the
