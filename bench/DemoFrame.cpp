@@ -22,6 +22,7 @@
 // The archive is ASTER_DEMO, or demo.qdb in the build folder (built with the
 // sample demo's assets); its folder is the working directory, as in the player.
 #include "BenchFigures.h"
+#include "QuietStdout.h"
 #include "AllocationCounter.h"
 #include "Demo/Demo.h"
 #include "Resource/DemoArchive.h"
@@ -60,28 +61,6 @@ std::string DemoPath()
         return path;
     return std::filesystem::weakly_canonical(ExecutableFolder() + "../demo.qdb").string();
 }
-
-// The load logs a line per resource; they would bury the benchmark's table.
-class QuietStdout {
-public:
-    QuietStdout()
-    {
-        fflush(stdout);
-        saved = dup(STDOUT_FILENO);
-        FILE* null = fopen("/dev/null", "w");
-        dup2(fileno(null), STDOUT_FILENO);
-        fclose(null);
-    }
-    ~QuietStdout()
-    {
-        fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-
-private:
-    int saved;
-};
 
 HeadlessWindow* Window()
 {

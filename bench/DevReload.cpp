@@ -25,6 +25,7 @@
 // ASTER_DEMO_FOLDER, or demo-pack in the build folder (built with the sample
 // demo's assets); it is copied to a temporary folder that the saves change.
 #include "BenchFigures.h"
+#include "QuietStdout.h"
 #include "App/DevSession.h"
 #include "Demo/Demo.h"
 #include "Demo/DemoStart.h"
@@ -72,28 +73,6 @@ std::string SourceFolder()
         return path;
     return std::filesystem::weakly_canonical(ExecutableFolder() + "../demo-pack").string();
 }
-
-// The load and the reloads log a line per resource; they would bury the table.
-class QuietStdout {
-public:
-    QuietStdout()
-    {
-        fflush(stdout);
-        saved = dup(STDOUT_FILENO);
-        FILE* null = fopen("/dev/null", "w");
-        dup2(fileno(null), STDOUT_FILENO);
-        fclose(null);
-    }
-    ~QuietStdout()
-    {
-        fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-
-private:
-    int saved;
-};
 
 double ResidentMiB()
 {

@@ -22,17 +22,6 @@ std::string Shown(const fs::path& path)
     return Aster::Printable(path.string());
 }
 
-bool ReadFile(const fs::path& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::error_code error;
-    uintmax_t size = fs::file_size(path, error);
-    if (!in || error || size > UINT32_MAX)
-        return false;
-    bytes.resize(size_t(size));
-    return bool(in.read(bytes.data(), std::streamsize(bytes.size())));
-}
-
 // The archive name of a file below dir: its relative path joined with "\".
 bool ArchiveName(const fs::path& relative, std::string& name)
 {
@@ -150,7 +139,7 @@ bool FolderReader::AddFile(const fs::path& path)
     if (!ArchiveName(path.lexically_relative(dir), name))
         return Refuse("cannot read " + Shown(path) + ": its name holds a \"\\\"");
     std::string bytes;
-    if (!ReadFile(path, bytes))
+    if (!ReadFileBytes(path, bytes))
         return Refuse("cannot read " + Shown(path) + " (or it is 4 GiB or larger)");
     contents.entries.emplace_back(std::move(name), std::move(bytes));
     return true;
@@ -209,4 +198,15 @@ bool OpenDemoFolder(const std::string& dir, std::string& problem)
     std::memcpy(block.data(), bytes.data(), bytes.size());  // not byte by byte, as a range copy would
     bytes = {};
     return OpenDemoArchiveBytes(std::move(block), dir);
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::error_code error;
+    uintmax_t size = fs::file_size(path, error);
+    if (!in || error || size > UINT32_MAX)
+        return false;
+    bytes.resize(size_t(size));
+    return bool(in.read(bytes.data(), std::streamsize(bytes.size())));
 }

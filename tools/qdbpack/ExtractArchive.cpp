@@ -4,6 +4,7 @@
 
 #include "Core/PrintableText.h"
 #include "Resource/DemoArchive.h"
+#include "Resource/DemoFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -103,7 +104,7 @@ int ExtractArchive(const std::string& archivePath, const fs::path& dir)
 {
     DemoArchive archive;
     std::string bytes;
-    if (!ReadFile(archivePath, bytes))
+    if (!ReadFileBytes(archivePath, bytes))
         return Fail("cannot read " + Shown(archivePath));
     if (!archive.LoadBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), archivePath))
         return 1;  // it has said what is damaged

@@ -33,17 +33,6 @@ std::string Shown(const fs::path& path)
     return Aster::Printable(path.string());
 }
 
-bool ReadFile(const fs::path& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::error_code error;
-    uintmax_t size = fs::file_size(path, error);
-    if (!in || error || size > UINT32_MAX)
-        return false;
-    bytes.resize(size_t(size));
-    return bool(in.read(bytes.data(), std::streamsize(bytes.size())));
-}
-
 bool WriteFile(const fs::path& path, const uint8_t* data, size_t size)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

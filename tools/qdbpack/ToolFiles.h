@@ -24,8 +24,6 @@ void Warn(const std::string& message);
 // A path as messages show it.
 std::string Shown(const fs::path& path);
 
-// The whole file; false when it cannot be read or is 4 GiB or larger.
-bool ReadFile(const fs::path& path, std::string& bytes);
 bool WriteFile(const fs::path& path, const uint8_t* data, size_t size);
 
 // The path below a target folder for an archive name; false when the name

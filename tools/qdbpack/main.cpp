@@ -10,6 +10,7 @@
 #include "Core/PrintableText.h"
 #include "Platform/Log.h"
 #include "Resource/DemoArchive.h"
+#include "Resource/DemoFolder.h"
 
 #include <cstdio>
 #include <string>
@@ -41,7 +42,7 @@ const char kUsage[] =
 int List(const std::string& path)
 {
     std::string bytes;
-    if (!ReadFile(path, bytes))
+    if (!ReadFileBytes(path, bytes))
         return Fail("cannot read " + Shown(path));
     DemoArchive archive;
     if (!archive.LoadBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), path))
