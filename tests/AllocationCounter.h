@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <new>
 
+#ifndef __SANITIZE_ADDRESS__  // see kHeapCounted
+
 // Kept out of line, or the compiler sees malloc'd memory reach operator
 // delete and warns.
 [[gnu::noinline]] void* operator new(std::size_t size)
@@ -44,3 +46,5 @@
 {
     std::free(memory);
 }
+
+#endif

@@ -7,3 +7,13 @@
 
 inline std::atomic<int64_t> heapAllocations{0};
 inline std::atomic<int64_t> heapBytes{0};  // requested, whether freed since or not
+
+// Under AddressSanitizer the sanitizer owns operator new: libraries that bind
+// to its own (the GL driver's compiler, libopenmpt) would hand our
+// replacement memory it did not allocate. Nothing is counted there, and the
+// tests of the counts skip.
+#ifdef __SANITIZE_ADDRESS__
+inline constexpr bool kHeapCounted = false;
+#else
+inline constexpr bool kHeapCounted = true;
+#endif

@@ -35,6 +35,8 @@ TEST_F(DemoTest, FramesAfterTheFirstAllocateNothing)
     demo->Update(0.5);
     demo->Render(0.5);  // the first frame may still grow what it keeps
 
+    if (!kHeapCounted)
+        GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
     const int64_t before = heapAllocations.load();
     for (int frame = 1; frame <= 20; ++frame) {
         demo->Update(0.5 + frame / 60.0);

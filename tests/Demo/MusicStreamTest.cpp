@@ -236,6 +236,8 @@ TEST_F(MusicStreamTest, MemoryStaysAFewSecondsWhateverTheLength)
     const double megabytes = double(heapBytes.load() - bytesBefore) / (1 << 20);
     const double fewSeconds = 8.0 * kMusicRate * kMusicChannels * sizeof(float) / (1 << 20);
     std::printf("streaming %.0f s of music allocated %.2f MB\n", kLongSeconds, megabytes);
+    if (!kHeapCounted)
+        GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
     EXPECT_LT(megabytes, fewSeconds);
     EXPECT_EQ(allocationsPlaying, 0);
 }
