@@ -39,9 +39,10 @@ public:
     void Clear();          // drops every texture (their budget is the owner's to reset)
 
     // Live development: the textures of these files (of every file for
-    // ForgetAll) are dropped from the cache, their budget share given back,
-    // and so are their failures, so the next Load reads the saved file again. They are handed to the
-    // caller, who keeps them while the scenes made before still borrow them.
+    // ForgetAll) and their failures are dropped from the cache, their budget
+    // share given back, so the next Load reads the saved file again. The
+    // textures are handed to the caller, who keeps them while the scenes
+    // made before still borrow them.
     std::vector<std::unique_ptr<Texture>> Forget(const std::set<std::string>& paths);
     std::vector<std::unique_ptr<Texture>> ForgetAll();
 

@@ -293,19 +293,14 @@ bool ScriptHost::Usage::ChargeCopy(size_t bytes)
 {
     if (!exceeded.empty())
         return false;
-    char text[128];
-    text[0] = '\0';
-    if (bytes > limits.memoryBytes - std::min(memoryUsed, limits.memoryBytes)) {
-        snprintf(text, sizeof text, "the values read from the script passed its memory limit of %zu MiB",
-                 limits.memoryBytes >> 20);
-    } else if (bytes > sharedLimits.copiedBytes - std::min(shared.copied, sharedLimits.copiedBytes)) {
-        snprintf(text, sizeof text, "the values read from the demo's scripts passed their shared limit of %zu MiB",
-                 sharedLimits.copiedBytes >> 20);
-    }
-    if (text[0] != '\0') {
-        exceeded = text;
+    if (bytes > limits.memoryBytes - std::min(memoryUsed, limits.memoryBytes))
+        exceeded = "the values read from the script passed its memory limit of " +
+                   std::to_string(limits.memoryBytes >> 20) + " MiB";
+    else if (bytes > sharedLimits.copiedBytes - std::min(shared.copied, sharedLimits.copiedBytes))
+        exceeded = "the values read from the demo's scripts passed their shared limit of " +
+                   std::to_string(sharedLimits.copiedBytes >> 20) + " MiB";
+    if (!exceeded.empty())
         return false;
-    }
     memoryUsed += bytes;
     shared.copied += bytes;
     return true;

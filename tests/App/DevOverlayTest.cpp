@@ -18,11 +18,6 @@ const char* kScript = R"(
     Render = {{src='quad', target={'screen'}, shader='flat', demotime={0, 9}, vec4={paint='1,0,0,1'}}}
 )";
 
-std::string Flat(const char* extra = "")
-{
-    return DemoScenes::Effect("uniform vec4 paint;", std::string("gl_FragColor = paint") + extra + ";");
-}
-
 class DevOverlayTest : public DevFolderTest {
 protected:
     void SetUp() override
@@ -31,7 +26,7 @@ protected:
         if (HasFatalFailure())
             return;
         ArchiveEntries files = DemoScenes::Files();
-        files.push_back({"flat.fx", Flat()});
+        files.push_back({"flat.fx", DemoScenes::FlatEffect()});
         files.push_back({"demo.lua", kScript});
         Start(files);
         demo->StartClock();
@@ -123,7 +118,7 @@ TEST(DevOverlay, DemoTimeInSecondsAndMinutes)
 TEST_F(DevFolderTest, ProblemsOfTheLoadAreShownFromTheStartEachOnce)
 {
     ArchiveEntries files = DemoScenes::Files();
-    files.push_back({"flat.fx", Flat(" + undeclared")});
+    files.push_back({"flat.fx", DemoScenes::FlatEffect(" + undeclared")});
     files.push_back({"demo.lua", kScript});
     Start(files);
     const std::vector<std::string> problems = session->Problems();
@@ -143,7 +138,7 @@ TEST_F(DevFolderTest, ProblemsOfTheLoadAreShownFromTheStartEachOnce)
 TEST_F(DevOverlayTest, BrokenEffectShowsItsErrorUntilTheNextSave)
 {
     CaptureStdout quiet;
-    Save("flat.fx", Flat(" + undeclared"));
+    Save("flat.fx", DemoScenes::FlatEffect(" + undeclared"));
     const bool failed = WaitFor([&] {
         session->BeforeFrame();
         return !demo->ReloadError().empty();
@@ -158,7 +153,7 @@ TEST_F(DevOverlayTest, BrokenEffectShowsItsErrorUntilTheNextSave)
     EXPECT_TRUE(mentions("[ERR] effect flat.fx does not build")) << testing::PrintToString(problems);
     EXPECT_TRUE(mentions("undeclared")) << testing::PrintToString(problems);
 
-    Save("flat.fx", Flat(".bgra"));
+    Save("flat.fx", DemoScenes::FlatEffect(".bgra"));
     ASSERT_TRUE(WaitFor([&] {
         session->BeforeFrame();
         return Frame()[2] == 255;

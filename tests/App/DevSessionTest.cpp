@@ -219,11 +219,6 @@ std::string ReloadScript(const char* paint)
     return text;
 }
 
-std::string Flat(const char* swizzle = "")
-{
-    return DemoScenes::Effect("uniform vec4 paint;", std::string("gl_FragColor = paint") + swizzle + ";");
-}
-
 std::string PictureScene()
 {
     Aster::SceneGraph::Material material("pic_tex");  // drawn with tex.fx
@@ -268,7 +263,7 @@ protected:
         files.push_back({"tex.fx", DemoScenes::Effect("uniform sampler2D color_tex;",
                                                       "gl_FragColor = texture2D(color_tex, st);")});
         files.push_back({"paint.png", Png(folder, {255, 0, 255})});
-        files.push_back({"flat.fx", Flat()});
+        files.push_back({"flat.fx", DemoScenes::FlatEffect()});
         files.push_back({"demo.lua", ReloadScript("1,0,0,1")});
         Start(files);
         demo->StartClock();
@@ -304,7 +299,7 @@ TEST_F(DevReloadTest, EachKindOfSaveChangesTheNextFrameAndKeepsTheTime)
         int x, y;
         Rgb colour;
     } saves[] = {
-        {"flat.fx", Flat(".bgra"), 224, 224, kBlue},
+        {"flat.fx", DemoScenes::FlatEffect(".bgra"), 224, 224, kBlue},
         {"paint.png", Png(folder, {0, 255, 0}), 32, 32, {0, 255, 0}},
         {"demo.lua", ReloadScript("1,1,0,1"), 224, 224, {0, 255, 255}},
         {"quad.MRZ", DemoScenes::Files()[2].second, 224, 224, {0, 0, 0}},  // the quad becomes a triangle
@@ -328,7 +323,7 @@ TEST_F(DevReloadTest, EachKindOfSaveChangesTheNextFrameAndKeepsTheTime)
 TEST_F(DevReloadTest, BrokenEffectKeepsTheLastGoodPictureAndItsError)
 {
     CaptureStdout capture;
-    Save("flat.fx", Flat(" + undeclared"));
+    Save("flat.fx", DemoScenes::FlatEffect(" + undeclared"));
     EXPECT_TRUE(WaitFor([&] {
         session->BeforeFrame();
         return !demo->ReloadError().empty();
@@ -338,7 +333,7 @@ TEST_F(DevReloadTest, BrokenEffectKeepsTheLastGoodPictureAndItsError)
     EXPECT_EQ(Frame(224, 224), kRed);
     EXPECT_EQ(demo->GetTime(), 3);
 
-    Save("flat.fx", Flat(".bgra"));  // fixed: the error goes
+    Save("flat.fx", DemoScenes::FlatEffect(".bgra"));  // fixed: the error goes
     EXPECT_TRUE(Shows(224, 224, kBlue));
     EXPECT_EQ(demo->ReloadError(), "");
 }

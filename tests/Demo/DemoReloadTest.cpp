@@ -21,18 +21,13 @@ std::string Script(const char* paint)
     return text;
 }
 
-std::string Flat(const char* extra = "")
-{
-    return DemoScenes::Effect("uniform vec4 paint;", std::string("gl_FragColor = paint") + extra + ";");
-}
-
 class DemoReloadTest : public DemoTest {
 protected:
     void SetUp() override
     {
         DemoTest::SetUp();
         files = DemoScenes::Files();
-        files.push_back({"flat.fx", Flat()});
+        files.push_back({"flat.fx", DemoScenes::FlatEffect()});
         demo = Load(Script("1,0,0,1"), files);
         demo->Resize(kHeadlessWidth, kHeadlessHeight);
         demo->Seek(3);
@@ -75,11 +70,11 @@ using Rgb = std::vector<uint8_t>;
 TEST_F(DemoReloadTest, EffectFileIsRebuiltAndABrokenOneKeepsTheLastGoodProgram)
 {
     EXPECT_EQ(Frame(), (Rgb{255, 0, 0}));
-    Save("flat.fx", Flat(".bgra"));
+    Save("flat.fx", DemoScenes::FlatEffect(".bgra"));
     EXPECT_EQ(demo->ReloadError(), "");
     EXPECT_EQ(Frame(), (Rgb{0, 0, 255}));
 
-    Save("flat.fx", Flat(" + undeclared"));
+    Save("flat.fx", DemoScenes::FlatEffect(" + undeclared"));
     EXPECT_NE(demo->ReloadError().find("flat.fx"), std::string::npos);
     EXPECT_NE(log.find("[ERR]"), std::string::npos) << log;
     EXPECT_EQ(Frame(), (Rgb{0, 0, 255}));
@@ -123,7 +118,7 @@ TEST_F(DemoReloadTest, SceneFileIsReloadedAndAnUnreadableOneKeepsTheLastGoodScen
 TEST_F(DemoReloadTest, ReloadAllRebuildsEveryObject)
 {
     files[0].second = DemoScenes::Files()[2].second;  // quad.MRZ holds the triangle
-    files.back().second = Flat(".grba");
+    files.back().second = DemoScenes::FlatEffect(".grba");
     WriteArchive(Script("1,0,0,1"), files);
     demo->ReloadAll();
     EXPECT_EQ(Frame(224, 224), (Rgb{0, 0, 0}));

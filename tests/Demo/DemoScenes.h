@@ -54,4 +54,11 @@ inline std::string Effect(const std::string& declarations, const std::string& fr
            declarations + "\n  void main() { " + fragmentBody + " }]]\n";
 }
 
+// An effect painting its uniform "paint", followed by tail (a swizzle, or
+// text that breaks the shader).
+inline std::string FlatEffect(const std::string& tail = "")
+{
+    return Effect("uniform vec4 paint;", "gl_FragColor = paint" + tail + ";");
+}
+
 }  // namespace DemoScenes
