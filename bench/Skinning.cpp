@@ -1,17 +1,18 @@
 // SkinMesh on a mesh of 100,000 vertices (position and normal) bound to 64
 // joints with 1, 2, 4 or 8 influences per vertex, beside a reference in the
 // same run: the generic loop SkinMesh had before it ran one loop per
-// influence count, which reads each vertex's 40-byte skin record and blends
-// up to the first negligible weight, over the same vertices with a palette
-// computed beforehand (SkinMesh's time includes its palette).
+// influence count and moved positions and normals alone, which reads each
+// vertex's 40-byte skin record, blends up to the first negligible weight and
+// reads and writes whole 36-byte vertices, over the same vertices with a
+// palette computed beforehand (SkinMesh's time includes its palette).
 //
 // Process CPU time (one thread here), medians of interleaved rounds: each
 // round times a block of passes of one side, then of the other, the order
 // alternating from round to round, so a load on the machine falls on both.
 // Counters: vertices per second of each side, SkinMesh's speed-up over the
-// reference, and SkinMesh against the figure ozz-animation's SkinningJob
-// reaches on this machine type at that influence count (default SSE2
-// flags, one core), where there is one.
+// reference, and SkinMesh against ozz-animation's SkinningJob at that
+// influence count where its figures are known: against its vertices per
+// second, and against its speed-up over the same reference.
 #include "BenchFigures.h"
 #include "Scene/Skinning.h"
 
@@ -160,14 +161,23 @@ Medians InterleavedMedians(Ours ours, Reference reference)
     return {Median(oursTimes), Median(referenceTimes)};
 }
 
-// Vertices per second of ozz-animation's SkinningJob at 1, 4 and 8 influences.
-double OzzBar(int influences)
+// ozz-animation's SkinningJob at 1, 4 and 8 influences on this machine type
+// (default SSE2 flags, one core): its vertices per second, and its speed
+// over the reference loop measured beside it. The speeds of a shared virtual
+// machine drift from run to run by more than a third, while a ratio of two
+// loops timed in the same rounds holds, so the ratio is the steadier bar.
+struct OzzFigure {
+    double verticesPerSecond = 0;
+    double overReference = 0;
+};
+
+OzzFigure Ozz(int influences)
 {
     switch (influences) {
-    case 1: return 450e6;
-    case 4: return 180e6;
-    case 8: return 95e6;
-    default: return 0;
+    case 1: return {450e6, 1 / 0.64};
+    case 4: return {180e6, 1 / 0.81};
+    case 8: return {95e6, 1.0};
+    default: return {};
     }
 }
 
@@ -199,8 +209,10 @@ void BM_SkinMesh(benchmark::State& state)
     state.counters["ours_Mvertices/s"] = oursRate / 1e6;
     state.counters["reference_Mvertices/s"] = referenceRate / 1e6;
     state.counters["speedup_vs_reference"] = oursRate / referenceRate;
-    if (const double bar = OzzBar(influences))
-        state.counters["vs_ozz_bar"] = oursRate / bar;
+    if (const OzzFigure ozz = Ozz(influences); ozz.verticesPerSecond > 0) {
+        state.counters["vs_ozz_bar"] = oursRate / ozz.verticesPerSecond;
+        state.counters["vs_ozz_by_reference"] = oursRate / referenceRate / ozz.overReference;
+    }
 }
 
 }  // namespace

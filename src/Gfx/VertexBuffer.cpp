@@ -9,7 +9,7 @@ VertexBuffer::VertexBuffer(RenderContext& renderContext, const Effect* effect, c
                            const void* data)
     : context(renderContext), layout(vertexLayout)
 {
-    size = static_cast<GLsizeiptr>(int64_t{layout.stride} * layout.vertexCount);
+    size = static_cast<GLsizeiptr>(int64_t{layout.stride + layout.secondStride} * layout.vertexCount);
     BindProgram(effect);
     if (!RequireGLEntryPoints(GLFeature::BufferObjects, "VertexBuffer"))
         return;  // stays without a buffer name: uploads and binds do nothing
@@ -44,11 +44,13 @@ void VertexBuffer::BindProgram(const Effect* effect)
     resolved = true;
     lastProgram = effect;
     const GLuint program = effect ? effect->Program() : 0;
-    int offset = 0;
+    // Where each block's next attribute goes.
+    intptr_t offsets[2] = {0, intptr_t{layout.stride} * layout.vertexCount};
     for (VertexAttribute& attribute : layout.attributes) {
         if (attribute.type == 0)
             break;
         attribute.location = program != 0 ? glGetAttribLocation(program, attribute.name.c_str()) : -1;
+        intptr_t& offset = offsets[attribute.block];
         attribute.offset = offset;
         offset += ComponentSize(attribute.type) * attribute.components;
     }
@@ -61,6 +63,23 @@ void VertexBuffer::Upload(const void* data)
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, bufferName);
     glBufferDataARB(GL_ARRAY_BUFFER_ARB, size, data, GL_STATIC_DRAW_ARB);
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    hasStorage = true;
+}
+
+void VertexBuffer::UploadBlock(int block, const void* data)
+{
+    if (!data || bufferName == 0)
+        return;
+    const GLsizeiptr firstBytes = GLsizeiptr{layout.stride} * layout.vertexCount;
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, bufferName);
+    if (!hasStorage)
+        glBufferDataARB(GL_ARRAY_BUFFER_ARB, size, nullptr, GL_STATIC_DRAW_ARB);
+    hasStorage = true;
+    if (block == 0)
+        glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, 0, firstBytes, data);
+    else
+        glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, firstBytes, size - firstBytes, data);
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
 }
 
 void VertexBuffer::Bind()
@@ -70,8 +89,9 @@ void VertexBuffer::Bind()
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, bufferName);
     ForEachFoundAttribute([this](const VertexAttribute& attribute) {
         glEnableVertexAttribArray(attribute.location);
-        glVertexAttribPointer(attribute.location, attribute.components, attribute.type, attribute.normalized,
-                              layout.stride, reinterpret_cast<const void*>(static_cast<uintptr_t>(attribute.offset)));
+        const int stride = attribute.block == 0 ? layout.stride : layout.secondStride;
+        glVertexAttribPointer(attribute.location, attribute.components, attribute.type, attribute.normalized, stride,
+                              reinterpret_cast<const void*>(attribute.offset));
     });
 }
 

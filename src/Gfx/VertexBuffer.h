@@ -24,8 +24,13 @@ public:
     // program; does nothing when it is the effect seen last time.
     void BindProgram(const Effect* effect);
 
-    // Fills the whole buffer (stride x vertex count bytes); null does nothing.
+    // Fills the whole buffer from one array holding the records of block 0,
+    // then those of block 1; null does nothing.
     void Upload(const void* data);
+    // Fills one block from an array of its records, giving the buffer its
+    // storage first when it has none (the other block is then undefined
+    // until filled); null does nothing.
+    void UploadBlock(int block, const void* data);
 
     // Makes this the array buffer and points every found attribute into it.
     void Bind();
@@ -34,7 +39,7 @@ public:
 
     GLuint BufferName() const { return bufferName; }
     const VertexLayout& Layout() const { return layout; }
-    GLsizeiptr Size() const { return size; }
+    GLsizeiptr Size() const { return size; }  // bytes of both blocks
     RenderContext& Context() const { return context; }
 
 private:
@@ -45,6 +50,7 @@ private:
     VertexLayout layout;
     GLsizeiptr size = 0;
     GLuint bufferName = 0;             // 0 when the driver has no buffer objects
+    bool hasStorage = false;           // an upload has sized the buffer
     const Effect* lastProgram = nullptr;  // whose program the locations belong to
     bool resolved = false;             // BindProgram has run at least once
 };

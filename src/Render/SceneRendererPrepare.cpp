@@ -10,6 +10,7 @@
 #include "Scene/SceneGraph.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 using Aster::SceneGraph::Geometry;
@@ -32,6 +33,44 @@ VertexLayout SceneVertexLayout(uint32_t vertexCount)
     layout.stride = sizeof(Aster::SceneGraph::MeshVertex);
     layout.vertexCount = static_cast<int>(vertexCount);
     return layout;
+}
+
+// What a skin leaves as it is: a skinned mesh's colours and texture
+// coordinates, block 1 of its layout.
+struct SurfaceRecord {
+    uint8_t color[4];
+    float uv[2];
+};
+static_assert(sizeof(SurfaceRecord) == 12);
+
+// A skinned mesh: its skinned records (pos, nor) in block 0, refilled every
+// frame, and its SurfaceRecords in block 1, filled once.
+VertexLayout SkinnedVertexLayout(uint32_t vertexCount)
+{
+    VertexLayout layout;
+    layout.attributes[0] = {"pos", GL_FLOAT, false, 3};
+    layout.attributes[1] = {"nor", GL_FLOAT, false, 3};
+    layout.attributes[2] = {"col", GL_UNSIGNED_BYTE, true, 4, 1};
+    layout.attributes[3] = {"uv", GL_FLOAT, false, 2, 1};
+    layout.stride = sizeof(Aster::SceneGraph::SkinnedVertex);
+    layout.secondStride = sizeof(SurfaceRecord);
+    layout.vertexCount = static_cast<int>(vertexCount);
+    return layout;
+}
+
+std::unique_ptr<VertexBuffer> MakeVertexBuffer(RenderContext& context, const Effect* effect, const Geometry& mesh)
+{
+    if (!mesh.skinned)
+        return std::make_unique<VertexBuffer>(context, effect, SceneVertexLayout(mesh.vertexCount), mesh.vertices.get());
+    std::vector<SurfaceRecord> surface(mesh.vertexCount);
+    for (uint32_t v = 0; v < mesh.vertexCount; ++v) {
+        std::memcpy(surface[v].color, mesh.vertices[v].color, sizeof surface[v].color);
+        std::memcpy(surface[v].uv, mesh.vertices[v].uv, sizeof surface[v].uv);
+    }
+    auto buffer = std::make_unique<VertexBuffer>(context, effect, SkinnedVertexLayout(mesh.vertexCount), nullptr);
+    buffer->UploadBlock(1, surface.data());
+    buffer->UploadBlock(0, mesh.skinned.get());
+    return buffer;
 }
 
 // A material names its effect by the text after the last "_"; false when
@@ -82,8 +121,7 @@ void SceneRenderer::PrepareMesh(Geometry& mesh)
 
     DrawItem item;
     item.effect = EffectFor(mesh);
-    item.vertexBuffer = std::make_unique<VertexBuffer>(renderContext, item.effect, SceneVertexLayout(mesh.vertexCount),
-                                                       mesh.vertices.get());
+    item.vertexBuffer = MakeVertexBuffer(renderContext, item.effect, mesh);
     if (mesh.indexCount != 0) {
         item.indexBuffer = std::make_unique<IndexBuffer>(renderContext, IndexTypeForWidth(mesh.IndexWidth()),
                                                          static_cast<int>(mesh.indexCount), mesh.indices.get());
@@ -91,20 +129,26 @@ void SceneRenderer::PrepareMesh(Geometry& mesh)
     items.push_back(std::move(item));  // the only one: RefillItems left none
 }
 
-// Refills the items whose buffers match the mesh's counts and destroys the
-// others, so that no item outlives its place in the list. True when an item
-// is left. An item must match both counts: one with fitting vertices but
-// stale indices could draw past its vertices.
+// Refills the items whose buffers match the mesh's counts and layout and
+// destroys the others, so that no item outlives its place in the list. True
+// when an item is left. An item must match both counts: one with fitting
+// vertices but stale indices could draw past its vertices. A skinned mesh
+// refills only its positions and normals.
 bool SceneRenderer::RefillItems(Geometry& mesh, std::vector<DrawItem>& items)
 {
     std::erase_if(items, [&mesh](const DrawItem& item) {
-        const bool verticesFit = item.vertexBuffer->Layout().vertexCount == static_cast<int>(mesh.vertexCount);
+        const VertexLayout& layout = item.vertexBuffer->Layout();
+        const bool verticesFit = layout.vertexCount == static_cast<int>(mesh.vertexCount) &&
+                                 (layout.secondStride != 0) == (mesh.skinned != nullptr);
         const bool indicesFit = item.indexBuffer ? item.indexBuffer->IndexCount() == static_cast<int>(mesh.indexCount)
                                                  : mesh.indexCount == 0;
         return !verticesFit || !indicesFit;
     });
     for (DrawItem& item : items) {
-        item.vertexBuffer->Upload(mesh.vertices.get());
+        if (mesh.skinned)
+            item.vertexBuffer->UploadBlock(0, mesh.skinned.get());
+        else
+            item.vertexBuffer->Upload(mesh.vertices.get());
         if (item.indexBuffer)
             item.indexBuffer->ReplaceData(mesh.indices.get());
     }

@@ -15,6 +15,14 @@ struct MeshVertex {
 };
 static_assert(sizeof(MeshVertex) == 36);
 
+// A skinned vertex's position and normal: what a skin rewrites every frame,
+// kept apart from the colour and texture coordinate that never change.
+struct SkinnedVertex {
+    float position[3];
+    float normal[3];
+};
+static_assert(sizeof(SkinnedVertex) == 24);
+
 // Up to eight influences; the list ends at the first weight below 0.001.
 struct SkinWeights {
     uint8_t indices[8];

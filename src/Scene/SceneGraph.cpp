@@ -21,6 +21,7 @@ void Geometry::Allocate(uint32_t newVertexCount, uint32_t newIndexCount)
 {
     vertices.reset();
     indices.reset();
+    skinned.reset();
     vertexCount = newVertexCount;
     indexCount = newIndexCount;
     vertices = std::make_unique_for_overwrite<MeshVertex[]>(vertexCount);

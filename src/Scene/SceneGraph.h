@@ -146,11 +146,20 @@ public:
     // Index i (below indexCount) read at IndexWidth.
     uint32_t IndexAt(uint32_t i) const;
 
+    // Vertex v's position and normal as drawn: the skin's when one writes them.
+    const float* DrawnPosition(uint32_t v) const { return skinned ? skinned[v].position : vertices[v].position; }
+    const float* DrawnNormal(uint32_t v) const { return skinned ? skinned[v].normal : vertices[v].normal; }
+
     bool needsUpload = false;  // the GPU copy is stale; the renderer clears it
     uint32_t vertexCount = 0;
     uint32_t indexCount = 0;
     std::unique_ptr<MeshVertex[]> vertices;
     std::unique_ptr<uint8_t[]> indices;  // indexCount * IndexWidth bytes
+    // The positions and normals a skin writes, drawn in place of those in
+    // vertices: vertexCount records and one spare, which the skinning
+    // loop's 16-byte stores may touch. Made by a skin's first pass over its
+    // target; null for other meshes, and emptied by Allocate.
+    std::unique_ptr<SkinnedVertex[]> skinned;
     Material* material = nullptr;
 
 protected:
@@ -165,6 +174,9 @@ protected:
 struct SkinStream {
     int count = 0;
     uint32_t vertexCount = 0;  // vertices laid out: the target's count when checked
+    // The bind pose's positions and normals: vertexCount records and one
+    // spare, which the loop's 16-byte loads may read.
+    std::unique_ptr<SkinnedVertex[]> bindPose;
     std::unique_ptr<uint8_t[]> joints;
     std::unique_ptr<float[]> weights;  // null when count is 1 and every weight is 1
 };

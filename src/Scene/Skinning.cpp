@@ -33,8 +33,8 @@ int ForEachInfluence(const GeometryCache& cache, const SkinWeights& s, Apply app
 
 // Lays out the influences of the first vertexCount vertices, each padded to
 // the largest count with weight 0 on its first joint (joint 0 for a vertex
-// with none, whose palette entry SkinMesh always fills). Returns how many
-// influences were left out.
+// with none, whose palette entry SkinMesh always fills), and their bind
+// pose. Returns how many influences were left out.
 uint32_t BuildStream(GeometryCache& cache, uint32_t vertexCount)
 {
     int count = 1;  // a skin without influences still writes its vertices, as 0
@@ -54,9 +54,12 @@ uint32_t BuildStream(GeometryCache& cache, uint32_t vertexCount)
     const size_t size = size_t{vertexCount} * count;
     stream.count = count;
     stream.vertexCount = vertexCount;
+    stream.bindPose = std::make_unique<SkinnedVertex[]>(vertexCount + 1);
     stream.joints = std::make_unique<uint8_t[]>(size);
     stream.weights = rigid ? nullptr : std::make_unique<float[]>(size);
     for (uint32_t v = 0; v < vertexCount; ++v) {
+        std::memcpy(stream.bindPose[v].position, cache.vertices[v].position, sizeof stream.bindPose[v].position);
+        std::memcpy(stream.bindPose[v].normal, cache.vertices[v].normal, sizeof stream.bindPose[v].normal);
         uint8_t* joints = &stream.joints[size_t{v} * count];
         float* weights = rigid ? nullptr : &stream.weights[size_t{v} * count];
         int used = 0;
@@ -69,6 +72,24 @@ uint32_t BuildStream(GeometryCache& cache, uint32_t vertexCount)
         std::fill(joints + used, joints + count, joints[0]);
     }
     return leftOut;
+}
+
+// Before its first pass a skin gives its target skinned records, starting
+// from the target's own positions and normals (kept by any vertex beyond
+// the stream), and the cache's colours and texture coordinates, which a
+// pass writing whole vertices would copy unchanged every time.
+void StartSkinning(const GeometryCache& cache, Geometry& target)
+{
+    target.skinned = std::make_unique<SkinnedVertex[]>(target.vertexCount + 1);
+    for (uint32_t v = 0; v < target.vertexCount; ++v) {
+        MeshVertex& vertex = target.vertices[v];
+        std::memcpy(target.skinned[v].position, vertex.position, sizeof vertex.position);
+        std::memcpy(target.skinned[v].normal, vertex.normal, sizeof vertex.normal);
+        if (v < cache.stream.vertexCount) {
+            std::memcpy(vertex.color, cache.vertices[v].color, sizeof vertex.color);
+            std::memcpy(vertex.uv, cache.vertices[v].uv, sizeof vertex.uv);
+        }
+    }
 }
 
 // The product of the local matrices of the transforms and joints above the
@@ -119,29 +140,41 @@ inline __m128 Splat(__m128 v)
 
 // Transforms the position and the normal of src once with the blended
 // matrix c0..c3 (its columns; row 3 is carried along and never used) and
-// writes them into dst with src's colour and texture coordinate.
-inline void WriteSkinned(__m128 c0, __m128 c1, __m128 c2, __m128 c3, const MeshVertex& src, MeshVertex& dst)
+// writes them into dst.
+inline void WriteSkinned(__m128 c0, __m128 c1, __m128 c2, __m128 c3, const SkinnedVertex& src, SkinnedVertex& dst)
 {
-    const __m128 p = _mm_loadu_ps(src.position);  // x, y, z and the colour's bits
-    const __m128 n = _mm_loadu_ps(src.normal);    // x, y, z and u
+    const __m128 p = _mm_loadu_ps(src.position);  // x, y, z and the normal's x
+    const __m128 n = _mm_loadu_ps(src.normal);    // x, y, z and the next record's first float
     const __m128 position = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, Splat<0>(p)), _mm_mul_ps(c1, Splat<1>(p))),
                                        _mm_add_ps(_mm_mul_ps(c2, Splat<2>(p)), c3));
     const __m128 normal = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, Splat<0>(n)), _mm_mul_ps(c1, Splat<1>(n))),
                                      _mm_mul_ps(c2, Splat<2>(n)));
-    // Each 16-byte store spills one lane into the next field; the field is
-    // copied from the source right after.
+    // Each 16-byte store spills one lane into the next field: the position's
+    // into the normal, stored right after; the normal's into the next
+    // record, which the next vertex stores (or the spare one).
     auto* out = reinterpret_cast<float*>(&dst);
     _mm_storeu_ps(out, position);
-    std::memcpy(dst.color, src.color, sizeof dst.color);
-    _mm_storeu_ps(out + 4, normal);
-    std::memcpy(dst.uv, src.uv, sizeof dst.uv);
+    _mm_storeu_ps(out + 3, normal);
+}
+
+// The streams are read and written once per pass, which is memory-bound
+// once they outgrow the cache: asking for the lines a few vertices ahead
+// keeps the loop from waiting on them. A prefetch never faults, so it may
+// run past the end of an array.
+constexpr uintptr_t kPrefetchBytes = 256;
+
+inline void PrefetchAhead(const void* p)
+{
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + kPrefetchBytes), _MM_HINT_T0);
 }
 
 // One influence of weight 1 per vertex: the blend is the joint's matrix.
-void SkinRigid(const Matrix4* palette, const MeshVertex* source, const uint8_t* joints, const float*,
-               MeshVertex* target, uint32_t count)
+void SkinRigid(const Matrix4* palette, const SkinnedVertex* source, const uint8_t* joints, const float*,
+               SkinnedVertex* target, uint32_t count)
 {
     for (uint32_t v = 0; v < count; ++v) {
+        PrefetchAhead(source + v);
+        PrefetchAhead(target + v);
         const float* x = palette[joints[v]].m;
         WriteSkinned(_mm_load_ps(x), _mm_load_ps(x + 4), _mm_load_ps(x + 8), _mm_load_ps(x + 12), source[v],
                      target[v]);
@@ -152,10 +185,13 @@ void SkinRigid(const Matrix4* palette, const MeshVertex* source, const uint8_t* 
 // same sums, in the same order, as a loop that stops at the list's end,
 // because the padding adds exact zeros.
 template <int Count>
-void SkinBlended(const Matrix4* palette, const MeshVertex* source, const uint8_t* joints, const float* weights,
-                 MeshVertex* target, uint32_t count)
+void SkinBlended(const Matrix4* palette, const SkinnedVertex* source, const uint8_t* joints, const float* weights,
+                 SkinnedVertex* target, uint32_t count)
 {
     for (uint32_t v = 0; v < count; ++v, joints += Count, weights += Count) {
+        PrefetchAhead(source + v);
+        PrefetchAhead(target + v);
+        PrefetchAhead(weights);
         const float* x = palette[joints[0]].m;
         __m128 weight = _mm_set1_ps(weights[0]);
         __m128 c0 = _mm_mul_ps(weight, _mm_load_ps(x));
@@ -174,7 +210,8 @@ void SkinBlended(const Matrix4* palette, const MeshVertex* source, const uint8_t
     }
 }
 
-using SkinLoop = void (*)(const Matrix4*, const MeshVertex*, const uint8_t*, const float*, MeshVertex*, uint32_t);
+using SkinLoop = void (*)(const Matrix4*, const SkinnedVertex*, const uint8_t*, const float*, SkinnedVertex*,
+                          uint32_t);
 
 constexpr SkinLoop kBlendedLoops[MaxInfluences] = {
     SkinBlended<1>, SkinBlended<2>, SkinBlended<3>, SkinBlended<4>,
@@ -218,9 +255,11 @@ void SkinMesh(GeometryCache& cache)
     FillPalette(cache, palette);
 
     Geometry& target = *cache.target;
+    if (!target.skinned)
+        StartSkinning(cache, target);
     const SkinStream& stream = cache.stream;
     const SkinLoop loop = stream.weights ? kBlendedLoops[stream.count - 1] : SkinRigid;
-    loop(palette, cache.vertices.get(), stream.joints.get(), stream.weights.get(), target.vertices.get(),
+    loop(palette, stream.bindPose.get(), stream.joints.get(), stream.weights.get(), target.skinned.get(),
          std::min(target.vertexCount, stream.vertexCount));
     target.needsUpload = true;
 }

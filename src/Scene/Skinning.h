@@ -1,7 +1,8 @@
-// CPU skinning: a GeometryCache writes its bind-pose vertices, deformed by
-// its joints, into its target mesh. Animate runs it; the loader checks each
-// skin once with CheckSkin, which lays the skin out as a SkinStream, so that
-// the per-frame loop needs no checks and runs one loop per influence count.
+// CPU skinning: a GeometryCache writes its bind-pose positions and normals,
+// deformed by its joints, into its target mesh's skinned records. Animate
+// runs it; the loader checks each skin once with CheckSkin, which lays the
+// skin out as a SkinStream, so that the per-frame loop needs no checks, runs
+// one loop per influence count and moves only positions and normals.
 #pragma once
 
 #include "Scene/SceneGraph.h"
@@ -16,9 +17,10 @@ namespace Aster {
 // mesh giving the count.
 bool CheckSkin(SceneGraph::GeometryCache& cache);
 
-// Rewrites the target's positions and normals from the cache's bind pose
-// and sets the target's needsUpload. Does nothing without a target. A cache
-// that was never checked is checked first, and loses its target when it
+// Rewrites the target's skinned records from the cache's bind pose and sets
+// the target's needsUpload; a target without them gets them first, and the
+// cache's colours and texture coordinates. Does nothing without a target.
+// A cache that was never checked is checked first, and loses its target when it
 // cannot be applied, as at load. Uses fixed working storage: one caller at
 // a time.
 void SkinMesh(SceneGraph::GeometryCache& cache);

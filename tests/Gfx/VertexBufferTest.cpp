@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -212,5 +214,63 @@ TEST_F(VertexBufferTest, TriangleIsDrawnWithColoursFromTheBuffer)
     EXPECT_NEAR(left[2], 2, 3);
     EXPECT_NEAR(right[0], 2, 3);
     EXPECT_NEAR(right[2], 253, 3);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A skinned mesh's layout: positions and normals in block 0, refilled on
+// their own, and colours and texture coordinates in block 1, filled once.
+TEST_F(VertexBufferTest, SecondBlockKeepsItsRecordsWhileTheFirstIsRefilled)
+{
+    struct Moving {
+        float pos[3];
+        float nor[3];
+    };
+    struct Fixed {
+        uint8_t col[4];
+        float uv[2];
+    };
+    VertexLayout layout;
+    layout.attributes[0] = {"pos", GL_FLOAT, false, 3};
+    layout.attributes[1] = {"nor", GL_FLOAT, false, 3};
+    layout.attributes[2] = {"col", GL_UNSIGNED_BYTE, true, 4, 1};
+    layout.attributes[3] = {"uv", GL_FLOAT, false, 2, 1};
+    layout.stride = sizeof(Moving);
+    layout.secondStride = sizeof(Fixed);
+    layout.vertexCount = 4;
+    auto effect = LinkTestEffect(*context, kSceneVertex, kColorFragment);
+    VertexBuffer buffer(*context, effect.get(), layout, nullptr);
+    const VertexAttribute* slots = buffer.Layout().attributes;
+    const int expectedOffsets[] = {0, 12, 4 * 24, 4 * 24 + 4};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(slots[i].offset, expectedOffsets[i]) << slots[i].name;
+    EXPECT_EQ(buffer.Size(), 4 * (24 + 12));
+
+    // A red quad over the left half, then the same quad moved to the right half.
+    const Fixed red[4] = {{{255, 0, 0, 255}, {0, 0}}, {{255, 0, 0, 255}, {1, 0}},
+                          {{255, 0, 0, 255}, {0, 1}}, {{255, 0, 0, 255}, {1, 1}}};
+    const Moving left[4] = {{{-1, -1, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, 1}},
+                            {{-1, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}}};
+    Moving right[4];
+    std::copy(std::begin(left), std::end(left), right);
+    for (Moving& m : right)
+        m.pos[0] += 1;
+    buffer.UploadBlock(1, red);
+    auto drawn = [&](const Moving* positions) {
+        buffer.UploadBlock(0, positions);
+        ClearHeadlessScreen();
+        effect->Apply();
+        buffer.Bind();
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        buffer.Unbind();
+        effect->Restore();
+        return std::pair{ReadPixelRGBA(2, kHeadlessHeight / 2)[0], ReadPixelRGBA(kHeadlessWidth - 3, kHeadlessHeight / 2)[0]};
+    };
+    const auto [leftRed, rightBlack] = drawn(left);
+    EXPECT_NEAR(leftRed, 255, 3);
+    EXPECT_NEAR(rightBlack, 0, 3);
+    const auto [leftBlack, rightRed] = drawn(right);
+    EXPECT_NEAR(leftBlack, 0, 3);
+    EXPECT_NEAR(rightRed, 255, 3);
+    EXPECT_EQ(BufferSize(buffer.BufferName()), 4 * 36);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -118,7 +118,7 @@ TEST_F(SceneAnimateTest, SkinnedMeshMovesEveryFrameWithoutNewBuffers)
     EXPECT_EQ(CountGLBuffers(), buffers);
     ASSERT_EQ(Data().renderer->ItemsOf(skin).size(), 1u);
     EXPECT_EQ(Data().renderer->ItemsOf(skin).at(0).vertexBuffer.get(), vertexBuffer);
-    EXPECT_NEAR(skin.vertices[0].position[0], -1.0f + 1.4f, 1e-4f);
+    EXPECT_NEAR(skin.DrawnPosition(0)[0], -1.0f + 1.4f, 1e-4f);
     EXPECT_TRUE(PixelIs(kCentre, kBlack));
     EXPECT_TRUE(PixelIs(kRightOfCentre, kGreenTexel));
 }

@@ -41,12 +41,12 @@ struct Skin {
 
     Vector4 Position(uint32_t v) const
     {
-        const float* p = target->vertices[v].position;
+        const float* p = target->DrawnPosition(v);
         return {p[0], p[1], p[2], 1};
     }
     Vector4 Normal(uint32_t v) const
     {
-        const float* n = target->vertices[v].normal;
+        const float* n = target->DrawnNormal(v);
         return {n[0], n[1], n[2], 0};
     }
 };
@@ -102,7 +102,7 @@ TEST(SkinMesh, BlendsTheInfluencesUpToTheFirstNegligibleWeight)
         expected = Sum(expected, Scaled(0.125f, palette(k) * Vector4{7, 8, 9, 1}));
     ExpectNear(skin.Position(2), expected);
 
-    for (uint32_t v = 0; v < 3; ++v) {  // colour and uv are copied as they are
+    for (uint32_t v = 0; v < 3; ++v) {  // the target takes the colour and uv as they are
         EXPECT_EQ(std::memcmp(skin.target->vertices[v].color, skin.cache->vertices[v].color, 4), 0);
         EXPECT_EQ(skin.target->vertices[v].uv[1], 0.75f);
     }
@@ -135,7 +135,7 @@ TEST(SkinMesh, NothingWithoutATargetAndAnEmptyTargetIsStillMarked)
     none.cache->target = nullptr;
     none.Run();
     EXPECT_FALSE(none.target->needsUpload);
-    EXPECT_EQ(none.target->vertices[0].position[0], -99);
+    EXPECT_EQ(none.target->DrawnPosition(0)[0], -99);
 
     Skin empty(root, {}, {});
     empty.Run();
@@ -183,10 +183,10 @@ TEST(SkinMesh, LoadedSkinFollowsItsAnimatedJoint)
 
     Animate(*set, 0.25, loaded.tree.root.get());  // joints come before the skin: half-way, z + 2
     const auto& tri = static_cast<const Geometry&>(*FindByName(loaded.tree.root.get(), "tri"));
-    EXPECT_NEAR(tri.vertices[1].position[0], 1, 1e-6f);
-    EXPECT_NEAR(tri.vertices[1].position[2], 2, 1e-6f);
-    EXPECT_NEAR(tri.vertices[2].position[1], 0.5f, 1e-6f);
-    EXPECT_NEAR(tri.vertices[2].position[2], 1, 1e-6f);
+    EXPECT_NEAR(tri.DrawnPosition(1)[0], 1, 1e-6f);
+    EXPECT_NEAR(tri.DrawnPosition(1)[2], 2, 1e-6f);
+    EXPECT_NEAR(tri.DrawnPosition(2)[1], 0.5f, 1e-6f);
+    EXPECT_NEAR(tri.DrawnPosition(2)[2], 1, 1e-6f);
 }
 
 TEST(SkinMesh, EveryInfluenceCountBlendsAsTheListSays)
@@ -271,7 +271,7 @@ TEST(CheckSkin, LeavesOutBadInfluencesAndSkinsTheRest)
     EXPECT_EQ(quiet.Finish(), "");  // checked once, at load
     for (size_t v = 0; v < std::size(cases); ++v) {
         SCOPED_TRACE(cases[v].what);
-        const float* position = cache.target->vertices[v].position;
+        const float* position = cache.target->DrawnPosition(v);
         EXPECT_NEAR(position[0], cases[v].x, 1e-6f);
         EXPECT_EQ(position[1], 0);
         EXPECT_EQ(position[2], 0);

@@ -60,7 +60,7 @@ std::vector<Vector4> DrawnPoints(Node* root)
             AccumulateWorld(node->parent, world);
             const Geometry& g = *static_cast<Geometry*>(node);
             for (uint32_t v = 0; v < g.vertexCount; ++v) {
-                const float* p = g.vertices[v].position;
+                const float* p = g.DrawnPosition(v);
                 points.push_back(world * Vector4{p[0], p[1], p[2], 1});
             }
         }

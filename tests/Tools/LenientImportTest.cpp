@@ -175,11 +175,11 @@ TEST_F(LenientImportTest, JointThatIsNoNodeLosesOnlyItsInfluences)
             cache = static_cast<GeometryCache*>(child.get());
     ASSERT_NE(cache, nullptr);
     ASSERT_NE(cache->target, nullptr);
-    const MeshVertex* v = cache->target->vertices.get();
-    EXPECT_NEAR(v[0].position[0], 2.0f, 1e-5);
-    EXPECT_NEAR(v[1].position[0], 3.0f, 1e-5);
-    EXPECT_NEAR(v[2].position[0], 0.0f, 1e-5);
-    EXPECT_NEAR(v[2].position[1], 1.0f, 1e-5);
+    const Geometry& target = *cache->target;
+    EXPECT_NEAR(target.DrawnPosition(0)[0], 2.0f, 1e-5);
+    EXPECT_NEAR(target.DrawnPosition(1)[0], 3.0f, 1e-5);
+    EXPECT_NEAR(target.DrawnPosition(2)[0], 0.0f, 1e-5);
+    EXPECT_NEAR(target.DrawnPosition(2)[1], 1.0f, 1e-5);
 }
 
 // Names from a model reach the terminal with their control characters

@@ -173,7 +173,7 @@ TEST_F(SkinnedPoseTest, PlayerSkinningMatchesTheImportersPose)
                     ASSERT_EQ(target.vertexCount, expected.size());
                     float tolerance = 1e-3f * ModelSize(expected);
                     for (size_t v = 0; v < expected.size(); v += 7) {
-                        const float* p = target.vertices[v].position;
+                        const float* p = target.DrawnPosition(v);
                         ASSERT_NEAR(p[0], expected[v].x, tolerance) << "clip " << c << " t " << t << " vertex " << v;
                         ASSERT_NEAR(p[1], expected[v].y, tolerance) << "clip " << c << " t " << t << " vertex " << v;
                         ASSERT_NEAR(p[2], expected[v].z, tolerance) << "clip " << c << " t " << t << " vertex " << v;
