@@ -314,14 +314,17 @@ BENCHMARK(DecodeLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasurePro
 // The start's goal, measured in one run: whole-process CPU (every thread,
 // Mesa's rasteriser threads included) from opening the archive to the first
 // finished frame, against the bare decode of the same archive's images, in
-// interleaved repetitions; start_vs_decode is the ratio of their medians.
+// interleaved repetitions. start_vs_decode is the ratio of their medians;
+// start_vs_decode_paired the median of each repetition's own ratio, which a
+// shared machine's drifting speed moves less, since the two halves of a
+// repetition run within a second of each other.
 void StartAgainstDecode(benchmark::State& state)
 {
     if (!HaveSampleDemo(state))
         return;
     tjhandle turbo = tjInitDecompress();
     std::vector<uint8_t> pixels;
-    std::vector<double> starts, decodes;
+    std::vector<double> starts, decodes, ratios;
     for (auto _ : state) {
         double before = ProcessCpuSeconds();
         DecodeArchiveImages(DemoPath(), turbo, pixels);
@@ -337,13 +340,15 @@ void StartAgainstDecode(benchmark::State& state)
             glFinish();
         }
         starts.push_back(ProcessCpuSeconds() - before);
+        ratios.push_back(starts.back() / decodes.back());
         DropStart(state, demo);
     }
     tjDestroy(turbo);
     state.counters["start_ms"] = Median(starts) * 1000;
     state.counters["decode_ms"] = Median(decodes) * 1000;
     state.counters["start_vs_decode"] = Median(starts) / Median(decodes);
+    state.counters["start_vs_decode_paired"] = Median(ratios);
 }
-BENCHMARK(StartAgainstDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(StartAgainstDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
 }  // namespace
