@@ -31,6 +31,14 @@ int ForEachInfluence(const GeometryCache& cache, const SkinWeights& s, Apply app
     return leftOut;
 }
 
+SkinnedVertex PositionAndNormal(const MeshVertex& vertex)
+{
+    SkinnedVertex part;
+    std::memcpy(part.position, vertex.position, sizeof part.position);
+    std::memcpy(part.normal, vertex.normal, sizeof part.normal);
+    return part;
+}
+
 // Lays out the influences of the first vertexCount vertices, each padded to
 // the largest count with weight 0 on its first joint (joint 0 for a vertex
 // with none, whose palette entry SkinMesh always fills), and their bind
@@ -58,8 +66,7 @@ uint32_t BuildStream(GeometryCache& cache, uint32_t vertexCount)
     stream.joints = std::make_unique<uint8_t[]>(size);
     stream.weights = rigid ? nullptr : std::make_unique<float[]>(size);
     for (uint32_t v = 0; v < vertexCount; ++v) {
-        std::memcpy(stream.bindPose[v].position, cache.vertices[v].position, sizeof stream.bindPose[v].position);
-        std::memcpy(stream.bindPose[v].normal, cache.vertices[v].normal, sizeof stream.bindPose[v].normal);
+        stream.bindPose[v] = PositionAndNormal(cache.vertices[v]);
         uint8_t* joints = &stream.joints[size_t{v} * count];
         float* weights = rigid ? nullptr : &stream.weights[size_t{v} * count];
         int used = 0;
@@ -83,8 +90,7 @@ void StartSkinning(const GeometryCache& cache, Geometry& target)
     target.skinned = std::make_unique<SkinnedVertex[]>(target.vertexCount + 1);
     for (uint32_t v = 0; v < target.vertexCount; ++v) {
         MeshVertex& vertex = target.vertices[v];
-        std::memcpy(target.skinned[v].position, vertex.position, sizeof vertex.position);
-        std::memcpy(target.skinned[v].normal, vertex.normal, sizeof vertex.normal);
+        target.skinned[v] = PositionAndNormal(vertex);
         if (v < cache.stream.vertexCount) {
             std::memcpy(vertex.color, cache.vertices[v].color, sizeof vertex.color);
             std::memcpy(vertex.uv, cache.vertices[v].uv, sizeof vertex.uv);

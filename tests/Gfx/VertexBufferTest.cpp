@@ -53,6 +53,17 @@ GLint BufferSize(GLuint name)
     return size;
 }
 
+// Clears the screen and draws the buffer's four vertices as a strip.
+void DrawStrip(Effect& effect, VertexBuffer& buffer)
+{
+    ClearHeadlessScreen();
+    effect.Apply();
+    buffer.Bind();
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    buffer.Unbind();
+    effect.Restore();
+}
+
 class VertexBufferTest : public testing::Test {
 protected:
     void SetUp() override
@@ -200,13 +211,7 @@ TEST_F(VertexBufferTest, TriangleIsDrawnWithColoursFromTheBuffer)
         {{1, 1, 0}, {0, 0, 255, 255}, {0, 0, 1}, {1, 1}},
     };
     VertexBuffer buffer(*context, effect.get(), SceneLayout(4), vertices);
-
-    ClearHeadlessScreen();
-    effect->Apply();
-    buffer.Bind();
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    buffer.Unbind();
-    effect->Restore();
+    DrawStrip(*effect, buffer);
 
     const std::vector<uint8_t> left = ReadPixelRGBA(2, kHeadlessHeight / 2);
     const std::vector<uint8_t> right = ReadPixelRGBA(kHeadlessWidth - 3, kHeadlessHeight / 2);
@@ -257,13 +262,9 @@ TEST_F(VertexBufferTest, SecondBlockKeepsItsRecordsWhileTheFirstIsRefilled)
     buffer.UploadBlock(1, red);
     auto drawn = [&](const Moving* positions) {
         buffer.UploadBlock(0, positions);
-        ClearHeadlessScreen();
-        effect->Apply();
-        buffer.Bind();
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        buffer.Unbind();
-        effect->Restore();
-        return std::pair{ReadPixelRGBA(2, kHeadlessHeight / 2)[0], ReadPixelRGBA(kHeadlessWidth - 3, kHeadlessHeight / 2)[0]};
+        DrawStrip(*effect, buffer);
+        return std::pair{ReadPixelRGBA(2, kHeadlessHeight / 2)[0],
+                         ReadPixelRGBA(kHeadlessWidth - 3, kHeadlessHeight / 2)[0]};
     };
     const auto [leftRed, rightBlack] = drawn(left);
     EXPECT_NEAR(leftRed, 255, 3);
