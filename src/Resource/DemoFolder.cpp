@@ -1,6 +1,7 @@
 #include "Resource/DemoFolder.h"
 
 #include "Core/PrintableText.h"
+#include "Platform/FileBytes.h"
 #include "Platform/Log.h"
 #include "Resource/DemoArchive.h"
 #include "Resource/ScriptHost.h"
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -126,8 +126,10 @@ bool FolderReader::AddLink(const fs::directory_entry& link)
         Note(false, shown + ": a folder inside, not followed (its files are packed where they are)");
         return true;
     }
+    if (!AddFile(link.path()))
+        return false;  // a FIFO or device behind the link, say: not packed, so no note
     Note(false, shown + ": packed, its target lies inside");
-    return AddFile(link.path());
+    return true;
 }
 
 bool FolderReader::AddFile(const fs::path& path)
@@ -138,9 +140,9 @@ bool FolderReader::AddFile(const fs::path& path)
     std::string name;
     if (!ArchiveName(path.lexically_relative(dir), name))
         return Refuse("cannot read " + Shown(path) + ": its name holds a \"\\\"");
-    std::string bytes;
-    if (!ReadFileBytes(path, bytes))
-        return Refuse("cannot read " + Shown(path) + " (or it is 4 GiB or larger)");
+    std::string bytes, why;
+    if (!ReadFileBytes(path.string(), bytes, why))
+        return Refuse("cannot read " + Shown(path) + ": " + why);
     contents.entries.emplace_back(std::move(name), std::move(bytes));
     return true;
 }
@@ -198,15 +200,4 @@ bool OpenDemoFolder(const std::string& dir, std::string& problem)
     std::memcpy(block.data(), bytes.data(), bytes.size());  // not byte by byte, as a range copy would
     bytes = {};
     return OpenDemoArchiveBytes(std::move(block), dir);
-}
-
-bool ReadFileBytes(const std::string& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::error_code error;
-    uintmax_t size = fs::file_size(path, error);
-    if (!in || error || size > UINT32_MAX)
-        return false;
-    bytes.resize(size_t(size));
-    return bool(in.read(bytes.data(), std::streamsize(bytes.size())));
 }

@@ -45,10 +45,6 @@ struct DemoFolderRules {
 bool ReadDemoFolder(const std::string& dir, DemoFolderContents& contents, std::string& problem,
                     const DemoFolderRules& rules = {});
 
-// The whole file at path into bytes; false when it cannot be read or is
-// 4 GiB or larger (past what an archive entry can hold).
-bool ReadFileBytes(const std::string& path, std::string& bytes);
-
 // Replaces the process-wide archive with the archive of dir's files (see
 // ReadDemoFolder), logging the notes. False, with one line for the user in
 // problem, when the folder cannot be read; the process-wide archive then

@@ -3,6 +3,7 @@
 #include "Resource/DemoArchive.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -247,6 +248,11 @@ TEST_F(QdbpackTest, EverySymlinkIsReportedAndNoneCarriesAFileFromOutside)
          }, "", 1, {"qdbpack: symlink hop -> ../hop: its target lies outside "}, {}},
         {"a link to nothing", [&] { fs::create_symlink("gone.txt", src / "gone"); }, "", 1,
          {"qdbpack: symlink gone -> gone.txt: it leads nowhere"}, {}},
+        // Met before the FIFO itself: opening it must not wait for a writer.
+        {"a link to a FIFO inside", [&] {
+             ASSERT_EQ(mkfifo((src / "z.fifo").c_str(), 0600), 0);
+             fs::create_symlink("z.fifo", src / "a.pipe");
+         }, "", 1, {"a.pipe: not a regular file"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,7 +272,7 @@ TEST_F(QdbpackTest, EverySymlinkIsReportedAndNoneCarriesAFileFromOutside)
             EXPECT_EQ(names, c.entries);
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(archive.Find("copy.lua")->data)), "Scene = {}");
         }
-        for (const char* added : {"secret", "gone", "hop", "textures/up"})
+        for (const char* added : {"secret", "gone", "hop", "textures/up", "a.pipe", "z.fifo"})
             fs::remove(src / added);
     }
 }

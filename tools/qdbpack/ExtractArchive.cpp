@@ -4,7 +4,7 @@
 
 #include "Core/PrintableText.h"
 #include "Resource/DemoArchive.h"
-#include "Resource/DemoFolder.h"
+#include "Platform/FileBytes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -103,9 +103,9 @@ bool MakeStaging(const fs::path& dir, fs::path& staging)
 int ExtractArchive(const std::string& archivePath, const fs::path& dir)
 {
     DemoArchive archive;
-    std::string bytes;
-    if (!ReadFileBytes(archivePath, bytes))
-        return Fail("cannot read " + Shown(archivePath));
+    std::string bytes, why;
+    if (!ReadFileBytes(archivePath, bytes, why))
+        return Fail("cannot read " + Shown(archivePath) + ": " + why);
     if (!archive.LoadBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), archivePath))
         return 1;  // it has said what is damaged
     Plan plan;

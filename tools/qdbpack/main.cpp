@@ -10,7 +10,7 @@
 #include "Core/PrintableText.h"
 #include "Platform/Log.h"
 #include "Resource/DemoArchive.h"
-#include "Resource/DemoFolder.h"
+#include "Platform/FileBytes.h"
 
 #include <cstdio>
 #include <string>
@@ -41,9 +41,9 @@ const char kUsage[] =
 
 int List(const std::string& path)
 {
-    std::string bytes;
-    if (!ReadFileBytes(path, bytes))
-        return Fail("cannot read " + Shown(path));
+    std::string bytes, why;
+    if (!ReadFileBytes(path, bytes, why))
+        return Fail("cannot read " + Shown(path) + ": " + why);
     DemoArchive archive;
     if (!archive.LoadBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), path))
         return 1;  // it has said what is damaged

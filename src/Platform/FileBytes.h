@@ -1,0 +1,13 @@
+// Reading a whole file that a demo or a user handed over. A name may lead
+// to a FIFO, a device or a socket (a link does not show which until it is
+// opened), so the file is opened without blocking and the opened descriptor,
+// not the name, must be a regular file.
+#pragma once
+
+#include <string>
+
+// The whole file at path into bytes. False when it cannot be opened or
+// read, is no regular file, or is 4 GiB or larger (past what an archive
+// entry can hold); why then says which, in a few words ("not a regular
+// file", the system's "No such file or directory").
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& why);
