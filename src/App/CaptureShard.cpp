@@ -3,6 +3,7 @@
 #include "App/VideoFormat.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -22,6 +23,31 @@ bool SameCapture(const ShardRecord& a, const ShardRecord& b)
 {
     return a.shards == b.shards && a.total == b.total && a.fps == b.fps && a.codec == b.codec &&
            a.capture == b.capture;
+}
+
+// The shards that no part holds (parts sorted by shard, each once), the
+// first few by their frames: a record claiming two billion shards costs no
+// more than the parts that were given.
+std::string MissingShards(const std::vector<ShardPart>& parts, const ShardRecord& first)
+{
+    constexpr int kNamed = 8;
+    std::string text;
+    int named = 0;
+    int64_t missing = 0;
+    int64_t next = 1;  // the first shard not yet looked at
+    auto missingBefore = [&](int64_t end) {  // no part holds shards next to end - 1
+        for (int64_t shard = next; shard < end && named < kNamed; ++shard, ++named)
+            text += (text.empty() ? "" : ", ") + Describe(ShardFrames(first.total, int(shard), first.shards)) +
+                    " (" + ShardName(int(shard), first.shards) + ")";
+        missing += end - next;
+        next = end + 1;
+    };
+    for (const ShardPart& part : parts)
+        missingBefore(part.record.shard);
+    missingBefore(int64_t(first.shards) + 1);
+    if (missing > named)
+        text += " and " + std::to_string(missing - named) + " more shards";
+    return text;
 }
 
 }  // namespace
@@ -100,16 +126,7 @@ bool CheckShardsComplete(std::vector<ShardPart>& parts, std::string& error)
             return false;
         }
     }
-    std::string missing;
-    size_t next = 0;
-    for (int shard = 1; shard <= first.shards; ++shard) {
-        if (next < parts.size() && parts[next].record.shard == shard) {
-            ++next;
-            continue;
-        }
-        missing += (missing.empty() ? "" : ", ") + Describe(ShardFrames(first.total, shard, first.shards)) + " (" +
-                   ShardName(shard, first.shards) + ")";
-    }
+    const std::string missing = MissingShards(parts, first);
     if (!missing.empty())
         error = "missing " + missing + " of " + std::to_string(first.total) + " frames";
     return missing.empty();

@@ -4,7 +4,9 @@
 #include "App/ChildProcess.h"
 #include "App/UniqueFile.h"
 #include "App/VideoFormat.h"
+#include "Core/PrintableText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -62,6 +64,14 @@ std::string Quoted(const std::string& text)
     for (char c : text)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
+}
+
+// The list gives one part per line: a name holding a line break (or any
+// control character) could add lines of its own and bring in a file
+// nobody named.
+bool FitsTheList(const std::string& name)
+{
+    return std::none_of(name.begin(), name.end(), [](char c) { return (unsigned char)c < 0x20 || c == 0x7f; });
 }
 
 // Each part lasts exactly its frames; without the duration ffmpeg would
@@ -126,6 +136,10 @@ int RunJoin(const std::string& out, const std::vector<std::string>& paths)
 {
     std::error_code ignored;
     const std::string target = std::filesystem::absolute(out, ignored).string();
+    for (const std::string& name : paths)
+        if (!FitsTheList(name) || !FitsTheList(target))
+            return Fail("cannot join " + Aster::Printable(FitsTheList(target) ? name : out) +
+                        ": a name with a control character cannot be passed to ffmpeg; rename it");
     std::vector<ShardPart> parts(paths.size());
     std::string error;
     for (size_t i = 0; i < paths.size(); ++i) {

@@ -75,6 +75,22 @@ TEST(CheckShardsComplete, NamesTheMissingFramesAndPartsOfOtherCaptures)
     }
 }
 
+// A record may claim any number of shards: what is said of the missing
+// ones stays a few names and a count.
+TEST(CheckShardsComplete, ACountPastThePartsGivenIsOneShortLine)
+{
+    const int shards = 2000000000;
+    std::vector<ShardPart> parts = {{"p2", {2, shards, ShardFrames(shards, 2, shards), shards, 10, "h264", "d"}},
+                                    {"p5", {5, shards, ShardFrames(shards, 5, shards), shards, 10, "h264", "d"}}};
+    std::string error;
+    EXPECT_FALSE(CheckShardsComplete(parts, error));
+    EXPECT_EQ(error, "missing frames 0 to 0 (shard 1 of 2000000000), frames 2 to 2 (shard 3 of 2000000000), "
+                     "frames 3 to 3 (shard 4 of 2000000000), frames 5 to 5 (shard 6 of 2000000000), "
+                     "frames 6 to 6 (shard 7 of 2000000000), frames 7 to 7 (shard 8 of 2000000000), "
+                     "frames 8 to 8 (shard 9 of 2000000000), frames 9 to 9 (shard 10 of 2000000000) "
+                     "and 1999999990 more shards of 2000000000 frames");
+}
+
 namespace {
 
 // A demo of two seconds whose quad shows the scene time in red and the
@@ -115,9 +131,9 @@ protected:
     // aster3 --join OUT with the named files of the folder.
     CaptureRun Join(const std::string& out, const std::vector<std::string>& parts)
     {
-        std::string arguments = "--join " + (folder / out);
+        std::string arguments = "--join '" + (folder / out) + "'";
         for (const std::string& part : parts)
-            arguments += " " + (folder / part);
+            arguments += " '" + (folder / part) + "'";
         return RunAster(arguments);
     }
 
@@ -185,6 +201,8 @@ TEST_F(ShardedCapture, JoinRefusesMissingAndForeignParts)
     CaptureShards("w.mkv", 2, "--fps 10 --size 32x32 --to 1");
     std::string noise = folder / "noise.mkv";
     std::ofstream(noise) << "not a video";
+    // A line break in a name would add a line of its own to ffmpeg's list.
+    std::filesystem::copy_file(folder / "w.mkv.shard1of2.mp4", folder / "odd\nname.mp4");
     struct Case {
         const char* out;
         std::vector<std::string> parts;
@@ -195,6 +213,8 @@ TEST_F(ShardedCapture, JoinRefusesMissingAndForeignParts)
         {"v.webm", {"v.mkv.shard1of3.mp4", "v.mkv.shard2of3.mp4", "v.mkv.shard3of3.mp4"}, ".mp4 or .mkv"},
         {"v.mkv", {"v.mkv.shard1of3.mp4", "tone.wav"}, "tone.wav is no part"},
         {"v.mkv", {"noise.mkv"}, "cannot read the part"},
+        {"w.mkv", {"odd\nname.mp4", "w.mkv.shard2of2.mp4"}, "odd\\x0aname.mp4: a name with a control character"},
+        {"w\n.mkv", {"w.mkv.shard1of2.mp4", "w.mkv.shard2of2.mp4"}, "w\\x0a.mkv: a name with a control"},
     };
     const std::vector<std::string> before = Listing(folder / "");
     for (const Case& c : cases) {
