@@ -165,6 +165,8 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
             options.strict = true;
         } else if (arg == "--dev") {
             options.dev = true;
+        } else if (arg == "--print-music") {
+            options.action = Action::PrintMusic;
         } else if (TakesValue(arg)) {
             if (values.count(arg))
                 return Failure(std::string(arg) + " given more than once");
@@ -187,6 +189,9 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
     const bool demoGiven = values.count("--demo") != 0;
     const bool capture = values.count("--capture") != 0;
     const bool fromGiven = values.count("--from") != 0;
+    if (options.action == Action::PrintMusic &&
+        (!demoGiven || values.size() > 1 || options.fullscreen || options.strict || options.dev))
+        return Failure("--print-music goes with --demo PATH alone");
     if (options.fullscreen && !demoGiven)
         return Failure("--fullscreen needs --demo PATH (the launcher has its own choice)");
     if (options.fullscreen && capture)
@@ -216,7 +221,8 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
         if (!error.empty())
             return Failure(error);
     }
-    options.action = capture ? Action::Capture : Action::PlayDemo;
+    if (options.action != Action::PrintMusic)
+        options.action = capture ? Action::Capture : Action::PlayDemo;
     return options;
 }
 
@@ -230,6 +236,7 @@ std::string CommandLineHelp()
            "                                        [--overwrite] [--strict]\n"
            "                                        [--resource-budget MIB]\n"
            "       aster3 --join OUT PART...\n"
+           "       aster3 --demo PATH --print-music\n"
            "Plays a real-time demo. Without options it shows the launcher and plays\n"
            "demo.qdb from the program's folder.\n"
            "\n"
@@ -279,6 +286,9 @@ std::string CommandLineHelp()
            "                 a loop span's start and end at the current time, Backspace\n"
            "                 clears it, R reloads everything, Tab hides or shows the\n"
            "                 overlay\n"
+           "  --print-music  with --demo alone: print the path of the music file the\n"
+           "                 demo plays, relative to its folder (nothing when it has\n"
+           "                 none), and exit; scripts/capture-farm asks it\n"
            "  -h, --help     show this text and exit\n"
            "  --version      show the version and exit\n"
            "\n"

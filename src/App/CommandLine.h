@@ -14,10 +14,10 @@
 #include <vector>
 
 struct CommandLineOptions {
-    enum class Action { Launcher, PlayDemo, Capture, Join, Help, Version, Error };
+    enum class Action { Launcher, PlayDemo, Capture, Join, PrintMusic, Help, Version, Error };
 
     Action action = Action::Launcher;
-    std::string demoPath;     // PlayDemo, Capture: a demo archive that passed CheckDemoArchive
+    std::string demoPath;     // PlayDemo, Capture, PrintMusic: a demo archive that passed CheckDemoArchive
     bool fullscreen = false;  // PlayDemo: start in full screen
     bool strict = false;      // PlayDemo, Capture: the first error line ends the run (StrictMode.h)
     bool dev = false;         // PlayDemo: live development mode (demoPath is a folder)

@@ -3,6 +3,9 @@
 #include "App/CommandLine.h"
 #include "App/Join.h"
 #include "App/StrictMode.h"
+#include "Core/PrintableText.h"
+#include "Demo/DemoStart.h"
+#include "Platform/Log.h"
 #include "Platform/Interrupt.h"
 
 #include <cstdio>
@@ -11,6 +14,24 @@ namespace {
 
 // Usage errors end the process before any window opens.
 constexpr int kUsageError = 2;
+
+// Standard output holds the path alone: the log, and what the demo's
+// script prints, go to standard error. A name that would need escaping is
+// refused rather than printed some way a reader could misread.
+int PrintMusic(const std::string& demoPath)
+{
+    SetLogOutput(stderr);
+    std::string path;
+    if (!FindDemoMusic(DemoLocationOf(demoPath), path))
+        return 1;
+    if (Aster::Printable(path) != path) {
+        LogError("the music's name %s cannot be printed as it is", Aster::Printable(path).c_str());
+        return 1;
+    }
+    if (!path.empty())
+        std::printf("%s\n", path.c_str());
+    return 0;
+}
 
 }  // namespace
 
@@ -32,6 +53,8 @@ int main(int argc, char** argv)
     }
     if (options.action == CommandLineOptions::Action::Join)
         return RunJoin(options.joinOut, options.joinParts);
+    if (options.action == CommandLineOptions::Action::PrintMusic)
+        return PrintMusic(options.demoPath);
     InstallInterruptHandlers();
     PrintBanner();
     if (options.strict)

@@ -9,7 +9,6 @@
 #include "Platform/TickCount.h"
 
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
@@ -33,21 +32,12 @@ void Demo::OpenMusic(ScriptHost& host)
     musicName = name;
     // The music is a loose file beside the archive, in the working directory;
     // a demo folder's music may lie beside the folder instead (musicFallback).
-    if (FindMusicFile(baseDir + name, musicPath)) {
-        std::error_code error;
-        std::string folder = ".";
-        if (!musicFallback.empty() && !std::filesystem::exists(musicPath, error) &&
-            std::filesystem::exists(musicFallback + musicPath, error)) {
-            musicPath = musicFallback + musicPath;
-            folder = musicFallback;
-        }
-        if (!MusicStaysInside(musicPath, folder))
-            musicPath.clear();
-        else if (musicLeftToCaller)
-            return;
-        else
-            music = LoadMusic(musicPath);
-    }
+    if (!LocateMusic(baseDir + name, musicFallback, musicPath))
+        musicPath.clear();
+    else if (musicLeftToCaller)
+        return;
+    else
+        music = LoadMusic(musicPath);
     double seconds = endTime < kMaxHistorySeconds ? endTime : kMaxHistorySeconds;
     historyLength = int(seconds * kHistoryRate);
     spectrumHistory = std::make_unique<Vector4[]>(historyLength);

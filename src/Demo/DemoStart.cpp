@@ -1,14 +1,39 @@
 #include "Demo/DemoStart.h"
 
 #include "Demo/Demo.h"
+#include "Demo/MusicLookup.h"
+#include "Core/PrintableText.h"
+#include "Platform/FileBytes.h"
+#include "Platform/Log.h"
 #include "Resource/DemoArchive.h"
 #include "Resource/DemoFolder.h"
+#include "Resource/ScriptHost.h"
 
 #include <filesystem>
 
 namespace {
 
 constexpr const char* kScriptName = "demo.lua";
+
+// The text of the demo's demo.lua, read without opening the demo.
+bool ReadDemoScript(const DemoLocation& location, std::string& text)
+{
+    if (location.IsDemoFolder()) {
+        std::string why;
+        if (ReadFileBytes(location.folder + kScriptName, text, why))
+            return true;
+        LogError("cannot read %s: %s", Aster::Printable(location.folder + kScriptName).c_str(), why.c_str());
+        return false;
+    }
+    DemoArchive archive;
+    const ArchiveEntry* script = archive.Read(location.folder + location.archive) ? archive.Find(kScriptName) : nullptr;
+    if (!script) {
+        LogError("cannot read %s from %s", kScriptName, Aster::Printable(location.archive).c_str());
+        return false;
+    }
+    text.assign(reinterpret_cast<const char*>(script->data), script->size);
+    return true;
+}
 
 }  // namespace
 
@@ -73,4 +98,22 @@ bool LoadDemo(Demo& demo, const DemoLocation& location, std::string& error)
     if (opened && !loaded)
         error = source + " holds no " + kScriptName;
     return opened && loaded;
+}
+
+bool FindDemoMusic(const DemoLocation& location, std::string& path)
+{
+    path.clear();
+    std::string text;
+    if (!ReadDemoScript(location, text))
+        return false;
+    ScriptHost::StartDemoLoad();
+    std::unique_ptr<ScriptHost> host = ScriptHost::Create();
+    if (!host || !host->RunChunk(text.c_str(), kScriptName))
+        return false;
+    const std::string name = host->EvalString("return soundfile");  // as the demo's load reads it
+    if (name.empty())
+        return true;
+    std::error_code ignored;
+    std::filesystem::current_path(location.folder, ignored);
+    return LocateMusic(name, location.IsDemoFolder() ? "../" : "", path);
 }

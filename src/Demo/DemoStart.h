@@ -32,3 +32,11 @@ bool CheckDemoArchive(const std::string& path, std::string& problem);
 // set to one line for the user, when the archive cannot be opened or holds
 // no demo.lua; the demo then holds whatever could be loaded.
 bool LoadDemo(Demo& demo, const DemoLocation& location, std::string& error);
+
+// The music file the demo at location names, as the player would open it
+// (MusicLookup.h), relative to location.folder: demo.lua is run in the
+// script sandbox for its soundfile and nothing else is loaded. Makes
+// location.folder the working directory. Empty when the demo names no
+// music; false, with one log line, when its script cannot be read or the
+// music is refused.
+bool FindDemoMusic(const DemoLocation& location, std::string& path);

@@ -126,3 +126,16 @@ bool MusicStaysInside(const std::string& path, const std::string& folder)
     LogError("soundfile refused: %s leads outside the demo's folder", Aster::Printable(path).c_str());
     return false;
 }
+
+bool LocateMusic(const std::string& name, const std::string& fallback, std::string& path)
+{
+    if (!FindMusicFile(name, path))
+        return false;
+    std::error_code error;
+    std::string folder = ".";
+    if (!fallback.empty() && !std::filesystem::exists(path, error) && std::filesystem::exists(fallback + path, error)) {
+        path = fallback + path;
+        folder = fallback;
+    }
+    return MusicStaysInside(path, folder);
+}

@@ -19,3 +19,10 @@ bool FindMusicFile(const std::string& name, std::string& path);
 // the player to any file on the machine. A path that leads nowhere passes:
 // opening it fails and says so.
 bool MusicStaysInside(const std::string& path, const std::string& folder);
+
+// The music file `name` names, as the player opens it: found by
+// FindMusicFile from the working directory (the demo's folder) or, when it
+// is not there, from `fallback` ("../": a demo folder's music may lie
+// beside the folder; empty: none), and checked by MusicStaysInside against
+// the folder it was found in. False, with one log line, when refused.
+bool LocateMusic(const std::string& name, const std::string& fallback, std::string& path);

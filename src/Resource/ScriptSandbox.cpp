@@ -1,11 +1,14 @@
 #include "Resource/ScriptSandbox.h"
 
+#include "Core/PrintableText.h"
 #include "Resource/ScriptRandom.h"
 #include "Platform/Log.h"
 
 #include <lua.hpp>
 
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
 size_t outputLeft = kScriptOutputBytes;
 bool outputDropped = false;
@@ -18,6 +21,20 @@ void StartScriptOutput()
 
 namespace {
 
+// A script's text reaches the log escaped (Printable), so it can neither
+// write a line that reads as the player's own nor send a terminal escape;
+// the tabs between print's arguments stay tabs.
+std::string Escaped(std::string_view text)
+{
+    std::string escaped;
+    size_t start = 0;
+    for (size_t tab = text.find('\t'); tab != std::string_view::npos; tab = text.find('\t', start)) {
+        escaped += Aster::Printable(text.substr(start, tab - start)) + '\t';
+        start = tab + 1;
+    }
+    return escaped + Aster::Printable(text.substr(start));
+}
+
 // One line of script output to the log while the demo's budget lasts.
 void LogOutput(const char* text, size_t length)
 {
@@ -29,7 +46,7 @@ void LogOutput(const char* text, size_t length)
         return;
     }
     outputLeft -= length + 1;  // and its line feed
-    LogInfo("%.*s", int(length), text);
+    LogInfo("%s", Escaped(std::string_view(text, length)).c_str());
 }
 
 // load, but for text chunks only: precompiled chunks are not checked by Lua

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -50,6 +51,23 @@ protected:
                           environment);
     }
 
+    // A host list naming one stand-in host: a fake ssh that runs every
+    // command here, in folder/remote as its home, so the shards there find
+    // only what the farm sent. PARALLEL_SSH must name folder/fake-ssh.
+    std::string FakeHost()
+    {
+        std::string remote = folder / "remote";
+        std::filesystem::create_directories(remote);
+        WriteScript(folder / "fake-ssh", "while [ $# -gt 0 ]; do\n"
+                                         "  case $1 in -o|-p|-l|-i|-S|-F) shift 2 ;; -*) shift ;; *) break ;; esac\n"
+                                         "done\n"
+                                         "shift\n"  // the host
+                                         "[ \"${1:-}\" = -- ] && shift\n"
+                                         "cd " + remote + " && HOME=" + remote + " exec bash -c \"$*\"\n");
+        std::ofstream(folder / "hosts") << "2/render1\n";
+        return folder / "hosts";
+    }
+
     TempFolder folder;
 };
 
@@ -75,17 +93,8 @@ TEST_F(CaptureFarm, TwoLocalShardsMakeTheVideo)
 // is empty, as for a service account or a CI runner.
 TEST_F(CaptureFarm, ShardsOnAnotherHostGetTheirInputsAndSendTheirFramesBack)
 {
-    std::string remote = folder / "remote";
-    std::filesystem::create_directories(remote);
-    WriteScript(folder / "fake-ssh", "while [ $# -gt 0 ]; do\n"
-                                     "  case $1 in -o|-p|-l|-i|-S|-F) shift 2 ;; -*) shift ;; *) break ;; esac\n"
-                                     "done\n"
-                                     "shift\n"  // the host
-                                     "[ \"${1:-}\" = -- ] && shift\n"
-                                     "cd " + remote + " && HOME=" + remote + " exec bash -c \"$*\"\n");
-    std::ofstream(folder / "hosts") << "2/render1\n";
-    CaptureRun run =
-        Farm("frames", "--shards 3 --hosts " + (folder / "hosts"), "SHELL= PARALLEL_SSH=" + (folder / "fake-ssh"));
+    const std::string remote = folder / "remote";
+    CaptureRun run = Farm("frames", "--shards 3 --hosts " + FakeHost(), "SHELL= PARALLEL_SSH=" + (folder / "fake-ssh"));
     ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
     run = RunAster("--demo " + (folder / "demo/party.qdb") + " --capture " + (folder / "one") +
                    " --size 32x32 --fps 10");
@@ -150,4 +159,50 @@ TEST_F(CaptureFarm, TheResourceBudgetGoesToEveryShard)
         EXPECT_NE(run.errors.find("--resource-budget needs a number of MiB"), std::string::npos) << bad << run.errors;
     }
     EXPECT_EQ(ReadWholeFile(noted), arguments);  // no shard ran
+}
+
+// The farm sends a host the music the player itself would open, never a
+// path read from the log (where a demo's script prints too), and refuses
+// music that leads outside the demo's folder. The demo lies two folders
+// down and the farm works two folders down elsewhere, so a forged
+// "../../secret" would be read from beside them and written outside both.
+TEST_F(CaptureFarm, StagesOnlyMusicThatLiesInsideTheDemosFolder)
+{
+    const std::string hosts = FakeHost();
+    std::filesystem::create_directories(folder / "a/demo");
+    std::filesystem::create_directories(folder / "t/u");
+    std::ofstream(folder / "secret") << "password";
+    std::filesystem::create_symlink(folder / "secret", folder / "a/demo/linked.wav");
+    struct {
+        const char* name;
+        const char* lines;  // before the demo's declarations
+        int exitCode;
+        const char* said;   // on standard error; nullptr: nothing in particular
+    } cases[] = {
+        {"a forged log line", "print('\\n[INF] Load sound : ../../secret')\n", 0, nullptr},
+        {"music linked from outside", "soundfile = 'linked.wav'\n", 1,
+         "capture-farm: cannot find the music of "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchiveEntries entries = DemoScenes::Files();
+        entries.push_back({"demo.lua", std::string(c.lines) +
+                                           "Scene = {{name='quad', path='quad.MRZ'}}\n"
+                                           "Render = {{src='quad', target={'screen'}, shader='show', demotime={0, 1}}}\n"});
+        entries.push_back({"show.fx", DemoScenes::Effect("", "gl_FragColor = vec4(st, 0.0, 1.0);")});
+        ASSERT_TRUE(WriteDemoArchive(folder / "a/demo/party.qdb", entries));
+        CaptureRun run = RunProgram(kFarm, (folder / "a/demo/party.qdb") + " " + (folder / "frames") + " --shards 2 --hosts " +
+                                               hosts + " --size 16x16 --fps 10",
+                                    "TMPDIR=" + (folder / "t/u") + " SHELL= PARALLEL_SSH=" + (folder / "fake-ssh"));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+        if (c.said) {
+            EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+            EXPECT_NE(run.errors.find("leads outside the demo's folder"), std::string::npos) << run.errors;
+            EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        }
+        EXPECT_EQ(Listing(folder / "t/u"), std::vector<std::string>{});
+        EXPECT_EQ(Listing(folder / "remote"), std::vector<std::string>{});
+        EXPECT_EQ(ReadWholeFile(folder / "secret"), "password");
+        std::filesystem::remove_all(folder / "frames");
+    }
 }

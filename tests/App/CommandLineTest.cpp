@@ -80,6 +80,7 @@ TEST_F(CommandLineFiles, ActionsOfValidCommandLines)
         {{"-h"}, Action::Help, false, 0},
         {{"--version"}, Action::Version, false, 0},
         {{"--demo", readable.c_str(), "--help"}, Action::Help, false, 0},
+        {{"--print-music", "--demo", readable.c_str()}, Action::PrintMusic, false, 0},
     };
     for (const Case& c : cases) {
         CommandLineOptions options = Parse(c.args);
@@ -109,6 +110,8 @@ TEST_F(CommandLineFiles, BadCommandLinesGiveOneLineErrors)
         {{"--demo", readable.c_str(), "--from", "1e999"}, "--from"},
         {{"--demo", readable.c_str(), "--from", "2", "--from", "3"}, "--from"},
         {{"--demo", readable.c_str(), "--from", "2", "--to", "3"}, "--capture"},
+        {{"--print-music"}, "--print-music"},
+        {{"--demo", readable.c_str(), "--print-music", "--from", "2"}, "--print-music"},
     };
     ExpectOneLineErrors(cases);
 }

@@ -19,6 +19,11 @@ TEST(ScriptSandbox, HarmlessCallsWorkAndTheScriptGoesOn)
         {"print()", "[INF] \n\n"},
         {"print(setmetatable({}, { __tostring = function() return 'shown' end }))", "[INF] shown\n\n"},
         {"io.write('frame ', 3, '\\n') io.flush()", "[INF] frame 3\n\n"},
+        // Nothing a script prints can pass for a line of the player's own
+        // or reach the terminal as an escape sequence.
+        {"print('x\\n[INF] Load sound : ../../victim')", "[INF] x\\x0a[INF] Load sound : ../../victim\n\n"},
+        {"io.write('\\27[2J\\r[ERR] forged\\n\\n')", "[INF] \\x1b[2J\\x0d[ERR] forged\\x0a\n\n"},
+        {"print('a\\tb', '\\194\\155')", "[INF] a\tb\t\\xc2\\x9b\n\n"},
         {"assert(os.getenv('HOME') == nil)", ""},
         {"assert(os.time() > 0 and os.clock() >= 0 and #os.date('%Y') == 4)", ""},
         {"assert(os.time({ year = 2000, month = 1, day = 1 }) and os.date('!*t', 0).year == 1970)", ""},
