@@ -25,6 +25,7 @@
 #include "QuietStdout.h"
 #include "AllocationCounter.h"
 #include "Demo/Demo.h"
+#include "Demo/FrameTime.h"
 #include "Resource/DemoArchive.h"
 #include "Gfx/RenderContext.h"
 #include "Platform/ExeFolder.h"
@@ -137,7 +138,7 @@ public:
         t += kFrameSeconds;
         if (t >= end)
             t = 0;
-        return double(float(t));  // both calls of a frame see the time in single precision
+        return FrameTime(t);
     }
 
 private:

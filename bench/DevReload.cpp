@@ -28,6 +28,7 @@
 #include "QuietStdout.h"
 #include "App/DevSession.h"
 #include "Demo/Demo.h"
+#include "Demo/FrameTime.h"
 #include "Demo/DemoStart.h"
 #include "Gfx/FrameState.h"
 #include "Gfx/RenderContext.h"
@@ -144,7 +145,7 @@ public:
         session->BeforeFrame();
         applyWall = WallSeconds() - wall;
         applyCpu = ProcessCpuSeconds() - cpu;
-        const double t = float(demo->GetTime());
+        const double t = FrameTime(demo->GetTime());
         BeginDemoFrame();
         demo->Update(t);
         demo->Render(t);

@@ -12,6 +12,7 @@
 // first pass. Exit status 1 when, after the first pass, the heap in use grew
 // by more than 1% or RSS by more than 5%, or when a GL error was seen.
 #include "Demo/Demo.h"
+#include "Demo/FrameTime.h"
 #include "Demo/DemoStart.h"
 #include "Gfx/FrameState.h"
 #include "Gfx/RenderContext.h"
@@ -143,7 +144,7 @@ private:
             if (demo->endTime != 0 && t >= demo->endTime)
                 return;
             const auto frameStart = Clock::now();
-            DrawFrame(double(float(t)));
+            DrawFrame(FrameTime(t));
             window.Present();
             ReportSlowFrame(t, Clock::now() - frameStart);
             ++pass.frames;

@@ -1,16 +1,12 @@
 #include "App/AsterWindow.h"
 
+#include "App/KeyTable.h"
 #include "Gfx/FrameState.h"
 #include "Platform/Log.h"
 
 #include <cstdlib>
 
 bool fullscreenToggle = false;
-
-namespace {
-constexpr int kKeyEscape = 27;
-constexpr int kKeyF = 70;
-}  // namespace
 
 void PrintBanner()
 {
@@ -37,10 +33,10 @@ void AsterWindow::OnDraw()
         return;
     }
     BeginDemoFrame();
-    DrawDemoStage();
+    const double frameTime = DrawDemoStage();
     EndDemoFrame();
     if (devOverlay)
-        devOverlay->Draw(*demo, *devSession, width, height);
+        devOverlay->Draw(*demo, *devSession, frameTime, width, height);
     launcher->Draw();
     Present();
 }
@@ -75,11 +71,12 @@ void AsterWindow::OnMouseMiddleUp(int, int) { OnDraw(); }
 
 void AsterWindow::OnKeyDown(int key)
 {
-    if (key == kKeyEscape && loadScreen) {
+    const KeyInfo* bound = FindKey(key, false);
+    if (bound && bound->action == KeyAction::Quit && loadScreen) {
         loadScreen->Stop();  // the load ends at its next report, then the player
         return;
     }
-    if (key == kKeyEscape)
+    if (bound && bound->action == KeyAction::Quit)
         exit(0);
     if (devSession && devSession->OnKeyDown(key))
         return;
@@ -90,7 +87,8 @@ void AsterWindow::OnKeyUp(int key)
 {
     if (devSession)
         devSession->OnKeyUp(key);
-    if (key == kKeyF) {
+    const KeyInfo* bound = FindKey(key, false);
+    if (bound && bound->action == KeyAction::ToggleFullscreen) {
         fullscreenToggle = !fullscreenToggle;
         SetFullscreen(fullscreenToggle, !fullscreenToggle);
     }

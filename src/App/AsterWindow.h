@@ -56,8 +56,8 @@ private:
     // hidden itself and drawn a black frame.
     void StartDemo();
     // Reads the clock, ends the process when the demo is over, else updates
-    // and renders the demo.
-    void DrawDemoStage();
+    // and renders the demo. The frame's time (FrameTime.h); 0 without a demo.
+    double DrawDemoStage();
 
     int width = 1280;  // last size reported to OnResize
     int height = 720;

@@ -9,6 +9,7 @@
 #include "Resource/AudioDecoder.h"
 #include "Demo/Demo.h"
 #include "Demo/DemoStart.h"
+#include "Demo/FrameTime.h"
 #include "Demo/MusicScan.h"
 #include "Gfx/FrameReadback.h"
 #include "Gfx/FrameState.h"
@@ -88,14 +89,11 @@ std::unique_ptr<MusicScan> OpenCaptureMusic(const Demo& demo)
 
 namespace {
 
-// The demo time is rounded to single precision as the live clock reading is.
 // As in live play, where the clock is the music's play position, the time
 // stops at the music's end: later frames repeat that instant.
-double FrameTime(double t, MusicScan* music)
+double CaptureFrameTime(double t, MusicScan* music)
 {
-    if (music)
-        t = music->ClampToEnd(t);
-    return float(t);
+    return FrameTime(music ? music->ClampToEnd(t) : t);
 }
 
 void SetFrameSpectrum(Demo& demo, double frameTime, MusicScan* music)
@@ -108,7 +106,7 @@ void SetFrameSpectrum(Demo& demo, double frameTime, MusicScan* music)
 
 void RenderCaptureFrame(Demo& demo, double t, MusicScan* music)
 {
-    const double frameTime = FrameTime(t, music);
+    const double frameTime = CaptureFrameTime(t, music);
     SetFrameSpectrum(demo, frameTime, music);
     BeginDemoFrame();
     demo.Update(frameTime);
@@ -125,7 +123,7 @@ void RenderCaptureFrame(Demo& demo, double t, MusicScan* music)
 void CatchUpCapture(Demo& demo, const CaptureOptions& options, int firstFrame, MusicScan* music)
 {
     for (int frame = 0; frame < firstFrame - 1; ++frame) {
-        const double frameTime = FrameTime(options.from + double(frame) / options.fps, music);
+        const double frameTime = CaptureFrameTime(options.from + double(frame) / options.fps, music);
         SetFrameSpectrum(demo, frameTime, music);
         demo.Update(frameTime);
     }

@@ -1,5 +1,6 @@
 #include "App/CommandLine.h"
 
+#include "App/OptionTable.h"
 #include "Demo/DemoStart.h"
 
 #include <charconv>
@@ -112,15 +113,6 @@ std::string ReadCaptureOptions(const std::map<std::string_view, std::string_view
     return {};
 }
 
-bool TakesValue(std::string_view option)
-{
-    for (const char* name :
-         {"--demo", "--capture", "--fps", "--size", "--from", "--to", "--shard", "--resource-budget"})
-        if (option == name)
-            return true;
-    return false;
-}
-
 // --join OUT PART...: the video to make and the readable parts of it.
 CommandLineOptions ParseJoin(int argc, const char* const* argv)
 {
@@ -139,75 +131,124 @@ CommandLineOptions ParseJoin(int argc, const char* const* argv)
     return options;
 }
 
+using Given = std::map<std::string_view, std::string_view>;  // option -> value ("" for a flag), each once
+
+// "--capture OUT" for the capture mode, "--demo PATH" for play.
+std::string ModeNeed(OptionMode mode)
+{
+    const char* option = ModeOption(mode);
+    if (!option)
+        return ModeDemo(mode);
+    const OptionInfo& info = *FindOption(option);
+    return *info.value ? std::string(option) + " " + info.value : option;
+}
+
+// The mode that the given options choose: play with --demo, the launcher
+// without, unless an option of its own chooses one. A second such option
+// is an error.
+OptionMode ChooseMode(const Given& given, std::string& error)
+{
+    OptionMode chosen = given.count("--demo") ? kPlayMode : kLauncherMode;
+    for (OptionMode mode : {kDevMode, kCaptureMode, kPrintMusicMode}) {
+        if (!given.count(ModeOption(mode)))
+            continue;
+        if (ModeOption(chosen)) {
+            error = std::string(ModeOption(chosen)) + " needs " + ModeDemo(chosen) + " and no " + ModeOption(mode);
+            return chosen;
+        }
+        chosen = mode;
+    }
+    if (ModeOption(chosen) && !given.count("--demo"))
+        error = std::string(ModeOption(chosen)) + " needs " + ModeDemo(chosen);
+    return chosen;
+}
+
+// One line for the first option given that the mode does not take; empty
+// when there is none.
+std::string CheckOptionsOfMode(const Given& given, OptionMode mode)
+{
+    for (const auto& [name, value] : given) {
+        const OptionInfo& option = *FindOption(name);
+        if (option.modes & mode)
+            continue;
+        if (ModeOption(mode) && option.modes & kPlayMode)
+            return std::string(name) + " does not go with " + ModeOption(mode);
+        for (OptionMode needed : {kPlayMode, kCaptureMode, kDevMode, kPrintMusicMode})
+            if (option.modes & needed)
+                return std::string(name) + " needs " + ModeNeed(needed);
+    }
+    return {};
+}
+
+// Reads argv into given, each option once; the first option that answers
+// at once (--help, --version, --print-options) ends the reading. One line
+// in error for an unknown option, a value missing or an option twice.
+const OptionInfo* ReadOptions(int argc, const char* const* argv, Given& given, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const OptionInfo* option = FindOption(argv[i]);
+        if (!option) {
+            error = "unknown option '" + std::string(argv[i]) + "' (see aster3 --help)";
+            return nullptr;
+        }
+        if (option->modes & kAloneMode)
+            return option;
+        if (given.count(option->name) && *option->value) {
+            error = std::string(option->name) + " given more than once";
+            return nullptr;
+        }
+        if (*option->value && i + 1 >= argc) {
+            error = std::string(option->name) + (option->name == std::string_view("--demo")
+                                                     ? " needs the path of a demo archive or folder"
+                                                     : " needs a value (see aster3 --help)");
+            return nullptr;
+        }
+        given[option->name] = *option->value ? argv[++i] : "";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
 {
     if (argc > 1 && std::string_view(argv[1]) == "--join")
         return ParseJoin(argc, argv);
-    CommandLineOptions options;
-    std::map<std::string_view, std::string_view> values;  // option -> value, each option once
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h" || arg == "--version") {
-            options.action = arg == "--version" ? Action::Version : Action::Help;
-            return options;
-        }
-        if (arg == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (arg == "--lossless") {
-            options.capture.lossless = true;
-        } else if (arg == "--no-audio") {
-            options.capture.noAudio = true;
-        } else if (arg == "--overwrite") {
-            options.capture.overwrite = true;
-        } else if (arg == "--strict") {
-            options.strict = true;
-        } else if (arg == "--dev") {
-            options.dev = true;
-        } else if (arg == "--print-music") {
-            options.action = Action::PrintMusic;
-        } else if (TakesValue(arg)) {
-            if (values.count(arg))
-                return Failure(std::string(arg) + " given more than once");
-            if (i + 1 >= argc)
-                return Failure(std::string(arg) + (arg == "--demo" ? " needs the path of a demo archive or folder"
-                                                                   : " needs a value (see aster3 --help)"));
-            values[arg] = argv[++i];
-        } else {
-            return Failure("unknown option '" + std::string(arg) + "' (see aster3 --help)");
-        }
+    Given values;
+    std::string error;
+    if (const OptionInfo* alone = ReadOptions(argc, argv, values, error)) {
+        CommandLineOptions options;
+        const std::string_view name = alone->name;
+        options.action = name == "--help" ? Action::Help : name == "--version" ? Action::Version : Action::PrintOptions;
+        return options;
     }
+    if (!error.empty())
+        return Failure(error);
+    const OptionMode mode = ChooseMode(values, error);
+    if (error.empty())
+        error = CheckOptionsOfMode(values, mode);
+    if (!error.empty())
+        return Failure(error);
+    CommandLineOptions options;
+    options.fullscreen = values.count("--fullscreen");
+    options.strict = values.count("--strict");
+    options.dev = mode == kDevMode;
+    options.capture.lossless = values.count("--lossless");
+    options.capture.noAudio = values.count("--no-audio");
+    options.capture.overwrite = values.count("--overwrite");
+    for (const char* flag : {"--fullscreen", "--strict", "--dev", "--lossless", "--no-audio", "--overwrite", "--print-music"})
+        values.erase(flag);
     if (auto budget = values.find("--resource-budget"); budget != values.end()) {
         uint64_t mib = 0;
         if (!ParseNumber(budget->second, mib) || mib < 1 || mib > kMaxBudgetMiB)
             return Failure("bad value '" + std::string(budget->second) +
-                           "' for --resource-budget (see aster3 --help)");
+                           "' for --resource-budget: it needs a number of MiB, 1 to " + std::to_string(kMaxBudgetMiB));
         options.resourceBudget = mib << 20;
         values.erase(budget);
     }
-    const bool demoGiven = values.count("--demo") != 0;
-    const bool capture = values.count("--capture") != 0;
-    const bool fromGiven = values.count("--from") != 0;
-    if (options.action == Action::PrintMusic &&
-        (!demoGiven || values.size() > 1 || options.fullscreen || options.strict || options.dev))
-        return Failure("--print-music goes with --demo PATH alone");
-    if (options.fullscreen && !demoGiven)
-        return Failure("--fullscreen needs --demo PATH (the launcher has its own choice)");
-    if (options.fullscreen && capture)
-        return Failure("--fullscreen and --capture exclude each other");
-    if (options.dev && (capture || !demoGiven))
-        return Failure("--dev needs --demo FOLDER and no --capture");
-    const bool captureFlag = options.capture.lossless || options.capture.noAudio || options.capture.overwrite;
-    if (!capture && (values.size() > size_t(demoGiven) + size_t(fromGiven) || captureFlag))
-        return Failure("--fps, --size, --to, --shard, --lossless, --no-audio and --overwrite need --capture OUT");
-    if (options.strict && !demoGiven)
-        return Failure("--strict needs --demo PATH");
-    if (capture && !demoGiven)
-        return Failure("--capture needs --demo PATH");
-    if (!capture && fromGiven && !ParseSeconds(values["--from"], options.from))
+    if (mode != kCaptureMode && values.count("--from") && !ParseSeconds(values["--from"], options.from))
         return Failure(BadValue("--from", values["--from"]));
-    if (!demoGiven)
+    if (mode == kLauncherMode)
         return options;
     options.demoPath = values["--demo"];
     std::string problem;
@@ -215,82 +256,12 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
         return Failure(problem);
     if (options.dev && !std::filesystem::is_directory(options.demoPath))
         return Failure("--dev needs a demo folder, not the archive " + options.demoPath);
-    if (capture) {
+    if (mode == kCaptureMode) {
         values.erase("--demo");
-        std::string error = ReadCaptureOptions(values, options.capture);
-        if (!error.empty())
-            return Failure(error);
+        std::string captureError = ReadCaptureOptions(values, options.capture);
+        if (!captureError.empty())
+            return Failure(captureError);
     }
-    if (options.action != Action::PrintMusic)
-        options.action = capture ? Action::Capture : Action::PlayDemo;
+    options.action = mode == kCaptureMode ? Action::Capture : mode == kPrintMusicMode ? Action::PrintMusic : Action::PlayDemo;
     return options;
-}
-
-std::string CommandLineHelp()
-{
-    return "Usage: aster3 [--demo PATH [--fullscreen] [--strict]] [--from S]\n"
-           "              [--resource-budget MIB]\n"
-           "       aster3 --demo FOLDER --dev [--fullscreen] [--from S] [--resource-budget MIB]\n"
-           "       aster3 --demo PATH --capture OUT [--fps N] [--size WxH] [--from S] [--to S]\n"
-           "                                        [--shard K/N] [--lossless] [--no-audio]\n"
-           "                                        [--overwrite] [--strict]\n"
-           "                                        [--resource-budget MIB]\n"
-           "       aster3 --join OUT PART...\n"
-           "       aster3 --demo PATH --print-music\n"
-           "Plays a real-time demo. Without options it shows the launcher and plays\n"
-           "demo.qdb from the program's folder.\n"
-           "\n"
-           "  --demo PATH    play the demo archive PATH at once in a 1280x720 window;\n"
-           "                 the music file it names is looked up beside PATH.\n"
-           "                 PATH may be a demo folder (holding demo.lua): its files\n"
-           "                 play as the archive qdbpack makes of them, the music is\n"
-           "                 looked up in the folder, then beside it\n"
-           "  --fullscreen   with --demo: play in full screen\n"
-           "  --capture OUT  with --demo: render the demo off screen (no display and no\n"
-           "                 sound card needed) at fixed time steps, frame by frame.\n"
-           "                 OUT ending in .mp4, .mkv or .webm: a video with the music,\n"
-           "                 encoded by ffmpeg; OUT without extension: a folder of\n"
-           "                 numbered PNG frames (000000.png, 000001.png, ...), refused\n"
-           "                 when it already holds frames; other extensions are refused\n"
-           "  --fps N        with --capture: frames per second (default 60)\n"
-           "  --size WxH     with --capture: frame size (default 1920x1080)\n"
-           "  --from S       start at demo second S (default 0), the music sought there;\n"
-           "                 with --capture: the demo second of the first frame\n"
-           "  --to S         with --capture: demo second where the capture ends\n"
-           "                 (default: the demo's end; needed when it has none)\n"
-           "  --shard K/N    with --capture: render only the K-th of N equal runs of\n"
-           "                 frames of the span. PNG frames keep their numbers in the\n"
-           "                 whole span; a video shard writes the part OUT.shardKofN.mp4\n"
-           "                 for --join\n"
-           "  --lossless     with a video OUT: keep the frames exactly (H.264 at\n"
-           "                 quantiser 0, lossless VP9); many times larger\n"
-           "  --no-audio     with a video OUT: make it without sound; without this a\n"
-           "                 demo whose music cannot be read fails the capture\n"
-           "  --overwrite    with a PNG folder OUT: remove the frames it holds first\n"
-           "                 (shards write over their own frames without asking)\n"
-           "  --strict       with --demo: the first error line ends the run with exit\n"
-           "                 code 1 and a line on standard error saying why\n"
-           "  --join OUT PART...  put the parts of all N shards of a video capture\n"
-           "                 together into the video OUT (the same kind of file as the\n"
-           "                 shards' OUT) with the sound of the whole span; fails,\n"
-           "                 naming the missing frames, unless every shard is there\n"
-           "  --resource-budget MIB\n"
-           "                 GPU memory (render buffers, textures) and decoded image\n"
-           "                 pixels the demo may take, in MiB (default 2048); what\n"
-           "                 would pass it is skipped with one log line\n"
-           "  --dev          with --demo FOLDER: live development. Each file saved in\n"
-           "                 the folder is applied at the next frame, the time and the\n"
-           "                 music going on; what fails to load keeps its last good\n"
-           "                 version. Keys: Space pauses and resumes, Left/Right step\n"
-           "                 1 s (with Shift 10 s), Home goes to the start, [ and ] set\n"
-           "                 a loop span's start and end at the current time, Backspace\n"
-           "                 clears it, R reloads everything, Tab hides or shows the\n"
-           "                 overlay\n"
-           "  --print-music  with --demo alone: print the path of the music file the\n"
-           "                 demo plays, relative to its folder (nothing when it has\n"
-           "                 none), and exit; scripts/capture-farm asks it\n"
-           "  -h, --help     show this text and exit\n"
-           "  --version      show the version and exit\n"
-           "\n"
-           "Keys: Escape quits, F toggles full screen.\n";
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 struct CommandLineOptions {
-    enum class Action { Launcher, PlayDemo, Capture, Join, PrintMusic, Help, Version, Error };
+    enum class Action { Launcher, PlayDemo, Capture, Join, PrintMusic, Help, Version, PrintOptions, Error };
 
     Action action = Action::Launcher;
     std::string demoPath;     // PlayDemo, Capture, PrintMusic: a demo archive that passed CheckDemoArchive
@@ -36,5 +36,3 @@ struct CommandLineOptions {
 // opens.
 CommandLineOptions ParseCommandLine(int argc, const char* const* argv);
 
-// The --help text, lines ending in '\n'.
-std::string CommandLineHelp();

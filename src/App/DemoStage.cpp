@@ -2,6 +2,8 @@
 // demo runtime.
 #include "App/AsterWindow.h"
 
+#include "Demo/FrameTime.h"
+
 #include "Platform/Interrupt.h"
 
 #include <cstdio>
@@ -63,18 +65,18 @@ void AsterWindow::StartDemo()
     demo->StartClock();
 }
 
-// Both calls of a frame see the clock's reading rounded to single precision.
 // In --dev the demo does not end at its end time: it is left with the keys.
-void AsterWindow::DrawDemoStage()
+double AsterWindow::DrawDemoStage()
 {
     if (!demo)
-        return;
+        return 0;
     if (devSession)
         devSession->BeforeFrame();
     double t = demo->GetTime();
     if (demo->endTime != 0 && t >= demo->endTime && !devSession)
         exit(0);
-    double frameTime = float(t);
+    const double frameTime = FrameTime(t);
     demo->Update(frameTime);
     demo->Render(frameTime);
+    return frameTime;
 }

@@ -129,7 +129,7 @@ std::vector<std::string> DevOverlay::Wrap(const std::string& text, const char* s
     return rows;
 }
 
-void DevOverlay::Draw(Demo& demo, const DevSession& session, int width, int height)
+void DevOverlay::Draw(Demo& demo, const DevSession& session, double t, int width, int height)
 {
     MeasureFrame();
     if (!session.OverlayShown())
@@ -137,7 +137,6 @@ void DevOverlay::Draw(Demo& demo, const DevSession& session, int width, int heig
     const float left = kMargin * 2;
     const float right = std::min(kMargin + kPanelWidth, float(width) - kMargin);
     const float textWidth = right - kMargin - left;
-    const double t = float(demo.GetTime());  // as the frame saw it
     std::vector<std::string> rows;
     for (const std::string& line : Lines(demo, session, t))
         for (std::string& row : Wrap(line, ", ", textWidth))

@@ -18,9 +18,10 @@ class DevOverlay {
 public:
     DevOverlay(RenderContext& context, SpriteShader& shader);
 
-    // Once per frame after the demo drew, shown or not (the frame time is
-    // measured between calls); draws when the session shows the overlay.
-    void Draw(Demo& demo, const DevSession& session, int width, int height);
+    // Once per frame after the demo drew the frame at time t, shown or not
+    // (the frame time is measured between calls); draws when the session
+    // shows the overlay.
+    void Draw(Demo& demo, const DevSession& session, double t, int width, int height);
 
     // The panel's lines of text above the bars, for the frame at time t.
     std::vector<std::string> Lines(const Demo& demo, const DevSession& session, double t) const;

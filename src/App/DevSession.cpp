@@ -1,8 +1,10 @@
 #include "App/DevSession.h"
 
+#include "App/KeyTable.h"
 #include "Demo/Demo.h"
 #include "Gfx/Effect.h"
 #include "Platform/Log.h"
+#include "Platform/VirtualKeys.h"
 #include "Resource/DemoArchive.h"
 #include "Resource/DemoFolder.h"
 
@@ -11,18 +13,6 @@
 #include <sstream>
 
 namespace {
-
-// Win32 virtual-key codes, as the window reports keys.
-constexpr int kKeyBackspace = 8;
-constexpr int kKeyTab = 9;
-constexpr int kKeyShift = 16;
-constexpr int kKeySpace = 32;
-constexpr int kKeyHome = 36;
-constexpr int kKeyLeft = 37;
-constexpr int kKeyRight = 39;
-constexpr int kKeyR = 'R';
-constexpr int kKeyOpenBracket = 219;
-constexpr int kKeyCloseBracket = 221;
 
 constexpr double kStep = 1;        // seconds per Left/Right
 constexpr double kShiftStep = 10;  // with Shift
@@ -145,25 +135,32 @@ void DevSession::SeekTo(double seconds)
 
 bool DevSession::OnKeyDown(int key)
 {
+    if (key == VirtualKey::Shift) {
+        shift = true;
+        return true;
+    }
+    const KeyInfo* bound = FindKey(key, true);
+    if (!bound)
+        return false;
     const double step = shift ? kShiftStep : kStep;
-    switch (key) {
-    case kKeyShift: shift = true; break;
-    case kKeySpace: demo.SetPaused(!demo.IsPaused()); break;
-    case kKeyLeft: SeekTo(demo.GetTime() - step); break;
-    case kKeyRight: SeekTo(demo.GetTime() + step); break;
-    case kKeyHome: SeekTo(0); break;
-    case kKeyOpenBracket: loopStart = demo.GetTime(); break;
-    case kKeyCloseBracket: loopEnd = demo.GetTime(); break;
-    case kKeyBackspace: loopStart = loopEnd = 0; break;
-    case kKeyR: ReloadAll(); break;
-    case kKeyTab: overlayShown = !overlayShown; break;
-    default: return false;
+    switch (bound->action) {
+    case KeyAction::PauseResume: demo.SetPaused(!demo.IsPaused()); break;
+    case KeyAction::StepBack: SeekTo(demo.GetTime() - step); break;
+    case KeyAction::StepForward: SeekTo(demo.GetTime() + step); break;
+    case KeyAction::GoToStart: SeekTo(0); break;
+    case KeyAction::SetLoopStart: loopStart = demo.GetTime(); break;
+    case KeyAction::SetLoopEnd: loopEnd = demo.GetTime(); break;
+    case KeyAction::ClearLoop: loopStart = loopEnd = 0; break;
+    case KeyAction::ReloadAll: ReloadAll(); break;
+    case KeyAction::ToggleOverlay: overlayShown = !overlayShown; break;
+    case KeyAction::Quit:
+    case KeyAction::ToggleFullscreen: return false;  // the window's own
     }
     return true;
 }
 
 void DevSession::OnKeyUp(int key)
 {
-    if (key == kKeyShift)
+    if (key == VirtualKey::Shift)
         shift = false;
 }

@@ -25,7 +25,7 @@ public:
     // Before each frame: applies what was saved since the last one, and
     // wraps the time back into the loop span.
     void BeforeFrame();
-    // A timeline key (see CommandLineHelp); false for other keys.
+    // A key of --dev (KeyTable.h); false for other keys.
     bool OnKeyDown(int key);
     void OnKeyUp(int key);
 

@@ -2,6 +2,7 @@
 #include "App/Capture.h"
 #include "App/CommandLine.h"
 #include "App/Join.h"
+#include "App/OptionTable.h"
 #include "App/StrictMode.h"
 #include "Core/PrintableText.h"
 #include "Demo/DemoStart.h"
@@ -43,7 +44,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", options.error.c_str());
         return kUsageError;
     case CommandLineOptions::Action::Help:
-        std::fputs(CommandLineHelp().c_str(), stdout);
+        std::fputs(OptionHelp().c_str(), stdout);
+        return 0;
+    case CommandLineOptions::Action::PrintOptions:
+        std::fputs(OptionList().c_str(), stdout);
         return 0;
     case CommandLineOptions::Action::Version:
         std::printf("aster3 %s\n", ASTER_VERSION);

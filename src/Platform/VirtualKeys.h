@@ -1,5 +1,20 @@
 #pragma once
 
+// The Win32 virtual-key codes the player's keys use; letters are their
+// upper-case ASCII ('F', 'R').
+namespace VirtualKey {
+constexpr int Backspace = 8;
+constexpr int Tab = 9;
+constexpr int Shift = 16;
+constexpr int Escape = 27;
+constexpr int Space = 32;
+constexpr int Home = 36;
+constexpr int Left = 37;
+constexpr int Right = 39;
+constexpr int OpenBracket = 219;
+constexpr int CloseBracket = 221;
+}  // namespace VirtualKey
+
 // Translates an SDL key code (SDL_Keycode) into the Win32 virtual-key code
 // the application's hooks expect: Escape 27, letters their upper-case ASCII,
 // digits 48-57, F1-F12 112-123 and the other common keys. 0 when unmapped.

@@ -136,13 +136,14 @@ TEST_F(CaptureFarm, AFailedShardIsTriedAgainAndAMissingOneFailsTheJoin)
     EXPECT_TRUE(std::filesystem::exists(folder / "v.mkv.shard1of2.mp4"));  // kept for a rerun of shard 2
 }
 
-// The player is replaced by a wrapper that notes its arguments: every shard
-// gets the budget, and a budget that is no number stops the farm before any
-// shard runs.
+// The player is replaced by a wrapper that notes the arguments of each
+// shard it runs: every shard gets the budget, and a budget that is no
+// number, or an option the player does not take for a capture, stops the
+// farm before any shard runs.
 TEST_F(CaptureFarm, TheResourceBudgetGoesToEveryShard)
 {
     std::string noted = folder / "arguments";
-    WriteScript(folder / "noting", "echo \"$*\" >>" + noted + "\n"
+    WriteScript(folder / "noting", "case \"$*\" in *--shard*) echo \"$*\" >>" + noted + " ;; esac\n"
                                    "exec " ASTER_BINARY_DIR "/aster3 \"$@\"\n");
     CaptureRun run = Farm("frames", "--shards 2 --resource-budget 64 --player " + (folder / "noting"));
     ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -157,6 +158,11 @@ TEST_F(CaptureFarm, TheResourceBudgetGoesToEveryShard)
         run = Farm("frames2", std::string("--shards 2 --resource-budget ") + bad + " --player " + (folder / "noting"));
         EXPECT_EQ(run.exitCode, 1) << bad;
         EXPECT_NE(run.errors.find("--resource-budget needs a number of MiB"), std::string::npos) << bad << run.errors;
+    }
+    for (const char* other : {"--fullscreen", "--shard 1/2", "--frobnicate"}) {
+        run = Farm("frames2", std::string("--shards 2 ") + other + " --player " + (folder / "noting"));
+        EXPECT_EQ(run.exitCode, 2) << other;
+        EXPECT_NE(run.errors.find("capture-farm DEMO OUT"), std::string::npos) << other << run.errors;
     }
     EXPECT_EQ(ReadWholeFile(noted), arguments);  // no shard ran
 }

@@ -1,5 +1,7 @@
 // Option parsing, and the player binary's answers to bad options.
 #include "App/CommandLine.h"
+#include "App/KeyTable.h"
+#include "App/OptionTable.h"
 #include "Demo/DemoStart.h"
 #include "Resource/ArchiveWriter.h"
 
@@ -9,7 +11,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <span>
 #include <string>
@@ -264,13 +268,63 @@ TEST(CommandLine, VideoPathsAreTheThreeContainers)
         EXPECT_FALSE(IsVideoPath(path)) << path;
 }
 
-TEST(CommandLine, HelpNamesEveryOption)
+TEST(CommandLine, HelpNamesEveryOptionAndKey)
 {
-    std::string help = CommandLineHelp();
-    for (const char* option : {"--demo PATH", "--fullscreen", "--help", "--version", "--capture OUT", "--fps N",
-                               "--size WxH", "--from S", "--to S", "--shard K/N", "--lossless", "--join OUT PART",
-                               "--resource-budget MIB"})
-        EXPECT_NE(help.find(option), std::string::npos) << option;
+    const std::string help = OptionHelp();
+    const std::string list = OptionList();
+    for (const OptionInfo& option : PlayerOptions()) {
+        const std::string shown = *option.value ? std::string(option.name) + " " + option.value : option.name;
+        EXPECT_NE(help.find(" " + shown), std::string::npos) << shown;
+        EXPECT_NE(list.find(std::string(option.name) + "\t"), std::string::npos) << option.name;
+    }
+    for (const KeyInfo& key : PlayerKeys())
+        EXPECT_NE(help.find("  " + std::string(key.name) + " "), std::string::npos) << key.name;
+    EXPECT_NE(list.find("--fps\tN\tcapture\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("--from\tS\tlauncher,play,dev,capture\n"), std::string::npos) << list;
+}
+
+// Every option is refused, with one line, in the modes it does not belong
+// to; the table decides, so this walks it.
+TEST_F(CommandLineFiles, EveryOptionIsRefusedOutsideItsModes)
+{
+    const std::string video = folder + "/v.mp4";
+    std::ofstream(folder + "/demo.lua") << "Render = {}";  // a demo folder for --dev
+    struct Mode {
+        OptionMode mode;
+        std::vector<const char*> args;  // what chooses the mode
+    } modes[] = {
+        {kLauncherMode, {}},
+        {kPlayMode, {"--demo", readable.c_str()}},
+        {kDevMode, {"--demo", folder.c_str(), "--dev"}},
+        {kCaptureMode, {"--demo", readable.c_str(), "--capture", video.c_str()}},
+        {kPrintMusicMode, {"--demo", readable.c_str(), "--print-music"}},
+    };
+    // A value each option takes in every mode it belongs to.
+    const std::map<std::string_view, const char*> values = {
+        {"--fps", "30"}, {"--size", "64x64"}, {"--from", "1"}, {"--to", "2"}, {"--shard", "1/2"},
+        {"--resource-budget", "64"}};
+    for (const Mode& m : modes) {
+        for (const OptionInfo& option : PlayerOptions()) {
+            const std::string_view name = option.name;
+            const bool choosesMode = name == "--demo" || name == "--dev" || name == "--capture" || name == "--print-music";
+            if (option.modes & (kAloneMode | kJoinMode) || choosesMode)
+                continue;
+            std::vector<const char*> args = m.args;
+            args.push_back(option.name);
+            if (*option.value)
+                args.push_back(values.at(name));
+            CommandLineOptions parsed = Parse(args);
+            const bool belongs = option.modes & m.mode;
+            SCOPED_TRACE(std::string(name) + " in mode " + std::to_string(m.mode));
+            if (belongs && name != "--no-audio" && name != "--lossless" && name != "--overwrite") {
+                EXPECT_NE(parsed.action, Action::Error) << parsed.error;
+            }
+            if (!belongs) {
+                EXPECT_EQ(parsed.action, Action::Error);
+                EXPECT_NE(parsed.error.find(name), std::string::npos) << parsed.error;
+            }
+        }
+    }
 }
 
 TEST(DemoLocation, FolderOfTheArchiveReplacesTheExecutablesFolder)

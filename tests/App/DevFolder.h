@@ -8,6 +8,7 @@
 #include "Demo/Demo.h"
 #include "Demo/DemoScenes.h"
 #include "Demo/DemoStart.h"
+#include "Demo/FrameTime.h"
 #include "Gfx/RenderContext.h"
 #include "HeadlessGL.h"
 #include "Resource/DemoArchive.h"
@@ -90,9 +91,9 @@ protected:
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const double t = float(demo->GetTime());
-        demo->Update(t);
-        demo->Render(t);
+        frameTime = FrameTime(demo->GetTime());
+        demo->Update(frameTime);
+        demo->Render(frameTime);
         std::vector<uint8_t> p = ReadPixelRGBA(x, y);
         return {p[0], p[1], p[2]};
     }
@@ -108,5 +109,6 @@ protected:
     std::unique_ptr<RenderContext> context;
     std::unique_ptr<Demo> demo;
     std::unique_ptr<DevSession> session;
+    double frameTime = 0;  // of the last Frame()
     std::string log;
 };

@@ -42,7 +42,7 @@ protected:
     std::vector<uint8_t> Screen()
     {
         Frame();
-        overlay->Draw(*demo, *session, kHeadlessWidth, kHeadlessHeight);
+        overlay->Draw(*demo, *session, frameTime, kHeadlessWidth, kHeadlessHeight);
         std::vector<uint8_t> pixels(size_t(kHeadlessWidth) * kHeadlessHeight * 4);
         glReadPixels(0, 0, kHeadlessWidth, kHeadlessHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
