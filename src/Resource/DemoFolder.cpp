@@ -117,8 +117,7 @@ bool FolderReader::AddLink(const fs::directory_entry& link)
         return Refuse(shown + ": it leads nowhere (" + error.message() + ")");
     if (!IsInside(target, root)) {
         if (!rules.skipOutsideLinks)
-            return Refuse(shown + ": its target lies outside " + Shown(dir) +
-                          "; nothing packed (--skip-outside-links skips such links)");
+            return Refuse(shown + ": its target lies outside " + Shown(dir) + "; " + rules.outsideLinkRefusal);
         Note(true, shown + ": skipped, its target lies outside " + Shown(dir));
         return true;
     }
@@ -141,8 +140,11 @@ bool FolderReader::AddFile(const fs::path& path)
     if (!ArchiveName(path.lexically_relative(dir), name))
         return Refuse("cannot read " + Shown(path) + ": its name holds a \"\\\"");
     std::string bytes, why;
-    if (!ReadFileBytes(path.string(), bytes, why))
+    if (!ReadFileBytes(path.string(), bytes, why)) {
+        if (!fs::exists(fs::symlink_status(path, error)))
+            why = "it was removed while the folder was read";  // an editor's temporary file, say
         return Refuse("cannot read " + Shown(path) + ": " + why);
+    }
     contents.entries.emplace_back(std::move(name), std::move(bytes));
     return true;
 }

@@ -32,6 +32,8 @@ struct DemoFolderContents {
 struct DemoFolderRules {
     std::string skip;               // a file left out (an archive being written into the folder)
     bool skipOutsideLinks = false;  // skip links leading outside instead of failing
+    // Ends the line refusing a link that leads outside: what the refusal stops.
+    std::string outsideLinkRefusal = "the folder does not play (a demo holds its own files)";
 };
 
 // Reads every file below dir as an entry named by its path below dir with

@@ -53,7 +53,9 @@ int PackFolder(const fs::path& dir, const fs::path& output, bool skipOutsideLink
 {
     DemoFolderContents contents;
     std::string problem;
-    const bool read = ReadDemoFolder(dir.string(), contents, problem, {output.string(), skipOutsideLinks});
+    const bool read = ReadDemoFolder(dir.string(), contents, problem,
+                                     {output.string(), skipOutsideLinks,
+                                      "nothing packed (--skip-outside-links skips such links)"});
     PrintNotes(contents);
     if (!read)
         return Fail(problem);

@@ -1,0 +1,52 @@
+// Reading a demo folder as the player plays it: what refuses the read, and
+// the line that says so.
+#include "Resource/DemoFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+TEST(DemoFolder, RefusalsSayWhatHappenedAndNeverWait)
+{
+    char pattern[] = "/tmp/aster-folder-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    const fs::path demo = dir / "demo";
+    struct {
+        const char* name;
+        std::function<void()> add;
+        const char* said;
+        const char* notSaid;
+    } cases[] = {
+        // qdbpack's option is no help to someone playing the folder.
+        {"a link out", [&] { fs::create_symlink(dir / "secret", demo / "secret"); },
+         "secret: its target lies outside ", "--skip-outside-links"},
+        // Met before the FIFO itself, whose open would wait for a writer.
+        {"a link to a FIFO inside", [&] {
+             ASSERT_EQ(mkfifo((demo / "z.fifo").c_str(), 0600), 0);
+             fs::create_symlink("z.fifo", demo / "a.pipe");
+         }, "a.pipe: not a regular file", "4 GiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(demo);
+        fs::create_directories(demo);
+        std::ofstream(demo / "demo.lua") << "Render = {}";
+        std::ofstream(dir / "secret") << "password";
+        c.add();
+        DemoFolderContents contents;
+        std::string problem;
+        EXPECT_FALSE(ReadDemoFolder(demo.string(), contents, problem));
+        EXPECT_NE(problem.find(c.said), std::string::npos) << problem;
+        EXPECT_EQ(problem.find(c.notSaid), std::string::npos) << problem;
+        EXPECT_TRUE(contents.entries.empty() || contents.entries.front().first == "demo.lua");
+    }
+    fs::remove_all(dir);
+}
