@@ -79,9 +79,9 @@ TEST(Text, BitmapHeightIsAtLeastFour)
     EXPECT_EQ(MeasureText("Exit", 20.9f).bitmapHeight, 20);
 }
 
-// The launcher was laid out with M+ 1c medium; when that file is at hand the
-// arithmetic must reproduce its figures exactly.
-TEST(Text, ReproducesTheFiguresOfTheOriginalFont)
+// The text arithmetic on another face of the family, M+ 1c medium, when
+// that file is at hand: its own figures, exactly.
+TEST(Text, MeasuresTheMPlus1cMediumFace)
 {
     std::ifstream file(ASTER_SHARED_DIR "/fonts/mplus-1c-medium.ttf", std::ios::binary);
     if (!file)
