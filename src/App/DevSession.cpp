@@ -1,6 +1,7 @@
 #include "App/DevSession.h"
 
 #include "App/KeyTable.h"
+#include "Core/PrintableText.h"
 #include "Demo/Demo.h"
 #include "Gfx/Effect.h"
 #include "Platform/Log.h"
@@ -87,6 +88,33 @@ void DevSession::NoteEntryNames()
             entryNames.insert(std::string(entry.name));
 }
 
+// A hash of each entry's bytes, by name.
+std::map<std::string, size_t> DevSession::EntryFingerprints() const
+{
+    std::map<std::string, size_t> fingerprints;
+    if (const DemoArchive* archive = CurrentDemoArchive())
+        for (const ArchiveEntry& entry : archive->Entries())
+            fingerprints[std::string(entry.name)] =
+                std::hash<std::string_view>()({reinterpret_cast<const char*>(entry.data), entry.size});
+    return fingerprints;
+}
+
+// The entries added, removed or changed since the fingerprints were taken.
+std::set<std::string> DevSession::ChangedSince(const std::map<std::string, size_t>& before) const
+{
+    std::set<std::string> changed;
+    const std::map<std::string, size_t> now = EntryFingerprints();
+    for (const auto& [name, fingerprint] : now) {
+        auto old = before.find(name);
+        if (old == before.end() || old->second != fingerprint)
+            changed.insert(name);
+    }
+    for (const auto& [name, fingerprint] : before)
+        if (!now.count(name))
+            changed.insert(name);
+    return changed;
+}
+
 bool DevSession::ReadFolder()
 {
     std::string problem;
@@ -106,17 +134,37 @@ void DevSession::BeforeFrame()
     for (const std::string& path : watcher.TakeChanges())
         if (IsDemoFile(path))
             names.insert(ArchiveName(path));
-    if (!names.empty()) {
-        ForgetProblems();
-        if (ReadFolder())
-            demo.Reload(names);
-        ++reloads;
-    }
+    if (watcher.TakeOverflow())
+        ReloadChanged();
+    else if (!names.empty())
+        Reload(names);
     if (HasLoop()) {
         const double t = demo.GetTime();
         if (t >= loopEnd || t < loopStart)
             demo.Seek(loopStart);
     }
+}
+
+void DevSession::Reload(const std::set<std::string>& names)
+{
+    ForgetProblems();
+    if (ReadFolder())
+        demo.Reload(names);
+    ++reloads;
+}
+
+// Events were lost, so the saves among them are unknown: the folder is read
+// again whole and each file that changed is reloaded as a save of it would
+// be (keeping what fails at its last good version).
+void DevSession::ReloadChanged()
+{
+    LogInfo("more files changed at once than the folder watcher could follow: reading %s again whole",
+            Aster::Printable(folder).c_str());
+    const std::map<std::string, size_t> before = EntryFingerprints();
+    ForgetProblems();
+    if (ReadFolder())
+        demo.Reload(ChangedSince(before));
+    ++reloads;
 }
 
 void DevSession::ReloadAll()

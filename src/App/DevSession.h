@@ -5,6 +5,7 @@
 
 #include "Platform/FolderWatcher.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ public:
     int ProblemsLeftOut() const { return problemsLeftOut; }
 
 private:
+    void Reload(const std::set<std::string>& names);
+    void ReloadChanged();
+    std::map<std::string, size_t> EntryFingerprints() const;
+    std::set<std::string> ChangedSince(const std::map<std::string, size_t>& before) const;
     bool ReadFolder();
     bool IsDemoFile(const std::string& path) const;
     void NoteEntryNames();

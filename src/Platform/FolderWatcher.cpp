@@ -59,6 +59,13 @@ std::set<std::string> FolderWatcher::TakeChanges()
     return changes;
 }
 
+bool FolderWatcher::TakeOverflow()
+{
+    const bool lost = overflowed;
+    overflowed = false;
+    return lost;
+}
+
 void FolderWatcher::ReadEvents(std::set<std::string>& changes)
 {
     alignas(inotify_event) char buffer[16384];
@@ -69,6 +76,11 @@ void FolderWatcher::ReadEvents(std::set<std::string>& changes)
         for (ssize_t offset = 0; offset < length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
             offset += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                overflowed = true;
+                AddFolder("");  // a folder made among the lost events is not watched yet
+                continue;
+            }
             if (event->mask & IN_IGNORED) {
                 folders.erase(event->wd);  // the folder went away
                 continue;

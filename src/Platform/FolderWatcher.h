@@ -22,6 +22,12 @@ public:
     // last call, each once however many events it had. Never waits.
     std::set<std::string> TakeChanges();
 
+    // True once after TakeChanges met an overflow of the kernel's event
+    // queue: events were lost, so what changed is unknown and the caller
+    // must read the whole folder again. Folders made meanwhile are watched
+    // from then on.
+    bool TakeOverflow();
+
 private:
     void AddFolder(const std::string& relative);
     void ReadEvents(std::set<std::string>& changes);
@@ -29,4 +35,5 @@ private:
     int fd = -1;
     std::string root;
     std::map<int, std::string> folders;  // watch descriptor -> folder relative to root ("" or "a/b/")
+    bool overflowed = false;
 };

@@ -318,6 +318,25 @@ TEST_F(DevReloadTest, EachKindOfSaveChangesTheNextFrameAndKeepsTheTime)
     EXPECT_EQ(Frame(32, 32), (Rgb{0, 255, 0}));  // the picture stayed through the other saves
 }
 
+// A broken save among more file events than the watcher can follow is
+// still seen: the folder is read again whole.
+TEST_F(DevReloadTest, ASaveAmongLostEventsIsStillApplied)
+{
+    int queued = 16384;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queued;
+    std::filesystem::create_directories(folder + "flood");
+    session->BeforeFrame();  // the watcher meets the folder
+    for (int i = 0; i < queued / 2 + 16; ++i)
+        std::ofstream(folder + "flood/" + std::to_string(i)) << "x";
+    Save("flat.fx", DemoScenes::FlatEffect(" + undeclared"));
+    CaptureStdout capture;
+    session->BeforeFrame();
+    log = capture.Finish();
+    EXPECT_NE(log.find("could follow: reading"), std::string::npos) << log;
+    EXPECT_NE(demo->ReloadError().find("flat.fx"), std::string::npos) << log;
+    EXPECT_EQ(Frame(224, 224), kRed);
+}
+
 // A save that does not build leaves the last good program drawing, and the
 // error names the file.
 TEST_F(DevReloadTest, BrokenEffectKeepsTheLastGoodPictureAndItsError)

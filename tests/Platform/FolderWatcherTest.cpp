@@ -66,6 +66,24 @@ TEST_F(FolderWatcherTest, FoldersMadeLaterAndDeletedFilesCount)
     EXPECT_EQ(watcher.TakeChanges(), (Changes{"demo.lua", "new/deep/t.png"}));
 }
 
+// More events than the kernel queues: the loss is reported once, and a
+// folder made among the lost events is watched from then on.
+TEST_F(FolderWatcherTest, AnOverflowIsReportedOnceAndLaterFoldersAreWatched)
+{
+    int queued = 16384;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queued;
+    for (int i = 0; i < queued / 2 + 16; ++i)  // a create and a close each
+        Write("sub/f" + std::to_string(i), "x");
+    fs::create_directories(dir / "late");
+    Write("late/a.fx", "x");
+    watcher.TakeChanges();
+    EXPECT_TRUE(watcher.TakeOverflow());
+    EXPECT_FALSE(watcher.TakeOverflow());
+    Write("late/b.fx", "y");
+    EXPECT_EQ(watcher.TakeChanges(), Changes{"late/b.fx"});
+    EXPECT_FALSE(watcher.TakeOverflow());
+}
+
 TEST(FolderWatcher, MissingFolderFails)
 {
     FolderWatcher watcher;
