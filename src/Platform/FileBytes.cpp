@@ -1,5 +1,8 @@
 #include "Platform/FileBytes.h"
 
+#include "Platform/Interrupt.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -15,12 +18,18 @@ bool Fail(std::string& why, const char* text)
     return false;
 }
 
+// Pieces small enough that Ctrl-C or SIGTERM stops a read of gigabytes
+// well within the grace before the process is ended outright.
+constexpr size_t kPiece = size_t(8) << 20;
+
 // The open file's bytes, to its size at open.
 bool ReadAll(int fd, std::string& bytes, std::string& why)
 {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+        if (InterruptSignal() != 0)
+            return Fail(why, "stopped by a signal");
+        const ssize_t got = read(fd, bytes.data() + done, std::min(kPiece, bytes.size() - done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

@@ -1,11 +1,13 @@
 #include "Resource/ArchiveWriter.h"
 
 #include "Core/PrintableText.h"
+#include "Platform/Interrupt.h"
 #include "Platform/Log.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -32,11 +34,18 @@ bool CanStore(const std::string& name, const std::string& data)
     return true;
 }
 
+// In pieces, so that Ctrl-C or SIGTERM stops a large archive well within
+// the grace before the process is ended, and its temporary file goes.
 bool WriteAll(int fd, const std::string& bytes)
 {
+    constexpr size_t kPiece = size_t(8) << 20;
     size_t written = 0;
     while (written < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (InterruptSignal() != 0) {
+            errno = EINTR;
+            return false;
+        }
+        ssize_t n = write(fd, bytes.data() + written, std::min(kPiece, bytes.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -88,6 +97,10 @@ bool WriteDemoArchive(const std::string& path, const ArchiveEntries& entries)
     }
     bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
     int error = errno;
+    if (written && InterruptSignal() != 0) {  // asked to stop during the sync: the archive is not kept
+        written = false;
+        error = EINTR;
+    }
     if (close(fd) != 0 && written) {
         written = false;
         error = errno;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -324,6 +327,35 @@ TEST_F(QdbpackTest, ExtractWritesNothingUnlessEveryEntryCanBeWritten)
         EXPECT_FALSE(fs::exists(dir / "elsewhere" / "passwd"));
         EXPECT_FALSE(fs::exists(dir / "up.txt"));
     }
+}
+
+// Stopped while it writes, qdbpack leaves neither the archive nor its
+// temporary file, and ends with the signal's exit code.
+TEST_F(QdbpackTest, ASignalWhileWritingLeavesNoTemporaryFile)
+{
+    WriteText(dir / "src" / "demo.lua", "Render = {}");
+    std::ofstream(dir / "src" / "big.bin").seekp((256 << 20) - 1) << 'x';  // sparse, quick to make
+    fs::create_directories(dir / "out");
+    const std::string src = (dir / "src").string(), archive = (dir / "out" / "demo.qdb").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(ASTER_BINARY_DIR "/qdbpack", "qdbpack", src.c_str(), "-o", archive.c_str(), nullptr);
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool writing = false;
+    while (!writing && waitpid(pid, &status, WNOHANG) == 0) {
+        writing = !fs::is_empty(dir / "out");
+        usleep(200);
+    }
+    if (!writing)
+        GTEST_SKIP() << "qdbpack ended before its temporary file was seen";
+    kill(pid, SIGTERM);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
 }
 
 TEST_F(QdbpackTest, ExtractReplacesFilesThatAreThere)

@@ -11,6 +11,7 @@
 #include "Platform/Log.h"
 #include "Resource/DemoArchive.h"
 #include "Platform/FileBytes.h"
+#include "Platform/Interrupt.h"
 
 #include <cstdio>
 #include <string>
@@ -78,8 +79,10 @@ int Run(const std::vector<std::string>& args)
 int main(int argc, char** argv)
 {
     SetLogOutput(stderr);  // the archive's complaints are errors, never part of a listing
+    InstallInterruptHandlers();  // Ctrl-C or SIGTERM ends a pack without leaving its temporary file
     try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
+        const int code = Run(std::vector<std::string>(argv + 1, argv + argc));
+        return InterruptSignal() != 0 ? InterruptExitCode() : code;
     } catch (const std::filesystem::filesystem_error& error) {
         return Fail(Aster::Printable(error.what()));
     }
