@@ -21,6 +21,8 @@ struct CaptureOptions {
 // True when path names a video file that capture encodes with ffmpeg: it
 // ends in .mp4, .mkv or .webm (in any letter case).
 bool IsVideoPath(const std::string& path);
-// True when path's last name has an extension that is not a video's: such
-// an OUT is refused rather than made a folder of PNG frames.
-bool HasUnknownExtension(const std::string& path);
+// True when path is named like a video, animation, picture or sound file
+// that capture does not write (x.avi, x.gif, x.png): such an OUT is
+// refused rather than made a folder of PNG frames. Other dotted names
+// (cap-0.5, take.from20) are folders.
+bool IsOtherMediaPath(const std::string& path);

@@ -95,7 +95,7 @@ std::string ReadCaptureOptions(const std::map<std::string_view, std::string_view
     }
     if (capture.to >= 0 && capture.to <= capture.from)
         return "--to must be later than --from";
-    if (HasUnknownExtension(capture.out))
+    if (IsOtherMediaPath(capture.out))
         return "cannot capture to '" + capture.out +
                "': give a video (.mp4, .mkv or .webm) or a folder name without extension for PNG frames";
     if (capture.noAudio && !IsVideoPath(capture.out))

@@ -20,7 +20,8 @@ constexpr OptionInfo kOptions[] = {
      "OUT ending in .mp4, .mkv or .webm: a video with the music,\n"
      "encoded by ffmpeg; OUT without extension: a folder of\n"
      "numbered PNG frames (000000.png, 000001.png, ...), refused\n"
-     "when it already holds frames; other extensions are refused"},
+     "when it already holds frames; a name like another video,\n"
+     "picture or sound file (x.avi, x.gif, x.png) is refused"},
     {"--fps", "N", kCaptureMode, "with --capture: frames per second (default 60)"},
     {"--size", "WxH", kCaptureMode, "with --capture: frame size (default 1920x1080)"},
     {"--from", "S", kLauncherMode | kDemoModes,

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -26,15 +25,28 @@ const Container kContainers[] = {
     {".webm", "webm", true, {"-c:a", "libopus", "-b:a", "160k"}, {}},
 };
 
-const Container* ContainerOf(const std::string& path)
+// Video, animation, picture and sound files that capture does not write:
+// an OUT named like one is refused rather than made a folder of frames.
+constexpr const char* kOtherMedia[] = {
+    ".avi", ".mov", ".qt", ".wmv", ".flv", ".m4v", ".mpg", ".mpeg", ".ts", ".m2ts", ".ogv", ".3gp",
+    ".y4m", ".gif", ".apng", ".png", ".jpg", ".jpeg", ".bmp", ".tga", ".tif", ".tiff", ".webp", ".avif",
+    ".mp3", ".wav", ".ogg", ".oga", ".opus", ".flac", ".m4a", ".aac",
+};
+
+// path's name ends in extension, in any letter case, after at least one
+// other character.
+bool EndsIn(const std::string& path, std::string_view extension)
 {
     std::string lower = path;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const Container& container : kContainers) {
-        std::string_view extension = container.extension;
-        if (lower.size() > extension.size() && lower.ends_with(extension))
+    return lower.size() > extension.size() && lower.ends_with(extension);
+}
+
+const Container* ContainerOf(const std::string& path)
+{
+    for (const Container& container : kContainers)
+        if (EndsIn(path, container.extension))
             return &container;
-    }
     return nullptr;
 }
 
@@ -58,9 +70,10 @@ bool IsVideoPath(const std::string& path)
     return ContainerOf(path) != nullptr;
 }
 
-bool HasUnknownExtension(const std::string& path)
+bool IsOtherMediaPath(const std::string& path)
 {
-    return !IsVideoPath(path) && std::filesystem::path(path).has_extension();
+    return std::any_of(std::begin(kOtherMedia), std::end(kOtherMedia),
+                       [&](const char* extension) { return EndsIn(path, extension); });
 }
 
 VideoEncoding FinalVideoEncoding(const std::string& path, bool lossless)

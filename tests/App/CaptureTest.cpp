@@ -277,6 +277,10 @@ TEST_F(CaptureTest, RefusalsOfStrictCapturesOutputsAndOldFrames)
         {"--demo " + (folder / "silent.qdb") + " --capture " + (folder / "v.mp4") + " --to 0.1 --no-audio", 0, ""},
         {"--demo " + (folder / "party.qdb") + " --capture " + (folder / "x.avi"), 2, ".mp4, .mkv or .webm"},
         {"--demo " + (folder / "party.qdb") + " --capture " + (folder / "x.gif"), 2, ".mp4, .mkv or .webm"},
+        {"--demo " + (folder / "party.qdb") + " --capture " + (folder / "x.PNG"), 2, ".mp4, .mkv or .webm"},
+        // Other dotted names are folders of frames.
+        {"--demo " + (folder / "party.qdb") + " --capture " + (folder / "cap-0.5") + " --to 0.1", 0, ""},
+        {"--demo " + (folder / "party.qdb") + " --capture " + (folder / "take.from0") + " --to 0.1", 0, ""},
         {"--demo " + (folder / "party.qdb") + " --capture " + used + " --to 0.1", 1, "already holds 10 frames"},
         {"--demo " + (folder / "party.qdb") + " --capture " + used + " --to 0.1 --overwrite", 0, ""},
     };
