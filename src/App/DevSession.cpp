@@ -17,6 +17,7 @@ namespace {
 
 constexpr double kStep = 1;        // seconds per Left/Right
 constexpr double kShiftStep = 10;  // with Shift
+constexpr double kFrameStep = 1.0 / 60;  // per , and .: a frame at the capture's default rate
 constexpr size_t kProblemLines = 8;
 
 // Watcher paths use "/", archive names "\".
@@ -138,10 +139,12 @@ void DevSession::BeforeFrame()
         ReloadChanged();
     else if (!names.empty())
         Reload(names);
-    if (HasLoop()) {
-        const double t = demo.GetTime();
-        if (t >= loopEnd || t < loopStart)
-            demo.Seek(loopStart);
+    const double t = demo.GetTime();
+    if (HasLoop() && (t >= loopEnd || t < loopStart)) {
+        demo.Seek(loopStart);
+    } else if (!HasLoop() && demo.endTime > 0 && t > LastFrame()) {
+        demo.SetPaused(true);  // the last frame stays on screen, not the black past the end
+        demo.Seek(LastFrame());
     }
 }
 
@@ -175,10 +178,22 @@ void DevSession::ReloadAll()
     ++reloads;
 }
 
+// The demo's last frame, where the timeline stops: at the end time itself
+// the entries that end there no longer draw.
+double DevSession::LastFrame() const
+{
+    return std::max(0.0, demo.endTime - kFrameStep);
+}
+
 void DevSession::SeekTo(double seconds)
 {
-    double end = demo.endTime > 0 ? demo.endTime : seconds;
-    demo.Seek(std::clamp(seconds, 0.0, end));
+    demo.Seek(std::clamp(seconds, 0.0, demo.endTime > 0 ? LastFrame() : std::max(seconds, 0.0)));
+}
+
+void DevSession::StepFrame(double frames)
+{
+    demo.SetPaused(true);
+    SeekTo(demo.GetTime() + frames * kFrameStep);
 }
 
 bool DevSession::OnKeyDown(int key)
@@ -195,6 +210,8 @@ bool DevSession::OnKeyDown(int key)
     case KeyAction::PauseResume: demo.SetPaused(!demo.IsPaused()); break;
     case KeyAction::StepBack: SeekTo(demo.GetTime() - step); break;
     case KeyAction::StepForward: SeekTo(demo.GetTime() + step); break;
+    case KeyAction::FrameBack: StepFrame(-1); break;
+    case KeyAction::FrameForward: StepFrame(1); break;
     case KeyAction::GoToStart: SeekTo(0); break;
     case KeyAction::SetLoopStart: loopStart = demo.GetTime(); break;
     case KeyAction::SetLoopEnd: loopEnd = demo.GetTime(); break;

@@ -23,8 +23,9 @@ public:
     DevSession(const DevSession&) = delete;
     DevSession& operator=(const DevSession&) = delete;
 
-    // Before each frame: applies what was saved since the last one, and
-    // wraps the time back into the loop span.
+    // Before each frame: applies what was saved since the last one, wraps
+    // the time back into the loop span, or without one pauses on the last
+    // frame once the time reaches it.
     void BeforeFrame();
     // A key of --dev (KeyTable.h); false for other keys.
     bool OnKeyDown(int key);
@@ -53,7 +54,9 @@ private:
     bool ReadFolder();
     bool IsDemoFile(const std::string& path) const;
     void NoteEntryNames();
+    double LastFrame() const;
     void SeekTo(double seconds);
+    void StepFrame(double frames);
     void AddProblem(const char* level, const char* message);
     void ForgetProblems();
 

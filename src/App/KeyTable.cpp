@@ -10,6 +10,8 @@ constexpr KeyInfo kKeys[] = {
     {VirtualKey::Space, "Space", KeyAction::PauseResume, true, "pause and resume, picture and music"},
     {VirtualKey::Left, "Left", KeyAction::StepBack, true, "step back 1 s (with Shift 10 s)"},
     {VirtualKey::Right, "Right", KeyAction::StepForward, true, "step forward 1 s (with Shift 10 s)"},
+    {VirtualKey::Comma, ",", KeyAction::FrameBack, true, "pause, and step back one frame (1/60 s)"},
+    {VirtualKey::Period, ".", KeyAction::FrameForward, true, "pause, and step forward one frame (1/60 s)"},
     {VirtualKey::Home, "Home", KeyAction::GoToStart, true, "go to the start"},
     {VirtualKey::OpenBracket, "[", KeyAction::SetLoopStart, true, "set the loop span's start at the current time"},
     {VirtualKey::CloseBracket, "]", KeyAction::SetLoopEnd, true, "set the loop span's end at the current time"},

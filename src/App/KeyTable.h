@@ -11,6 +11,8 @@ enum class KeyAction {
     PauseResume,
     StepBack,
     StepForward,
+    FrameBack,
+    FrameForward,
     GoToStart,
     SetLoopStart,
     SetLoopEnd,

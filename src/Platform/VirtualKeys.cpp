@@ -22,8 +22,8 @@ constexpr KeyPair kKeys[] = {
     {SDLK_KP_8, 104},       {SDLK_KP_9, 105},      {SDLK_KP_MULTIPLY, 106}, {SDLK_KP_PLUS, 107},
     {SDLK_KP_MINUS, 109},   {SDLK_KP_PERIOD, 110}, {SDLK_KP_DIVIDE, 111},
     {SDLK_NUMLOCKCLEAR, 144}, {SDLK_SCROLLLOCK, 145},
-    {SDLK_SEMICOLON, 186},  {SDLK_EQUALS, 187},    {SDLK_COMMA, 188},     {SDLK_MINUS, 189},
-    {SDLK_PERIOD, 190},     {SDLK_SLASH, 191},     {SDLK_BACKQUOTE, 192}, {SDLK_LEFTBRACKET, VirtualKey::OpenBracket},
+    {SDLK_SEMICOLON, 186},  {SDLK_EQUALS, 187},    {SDLK_COMMA, VirtualKey::Comma},     {SDLK_MINUS, 189},
+    {SDLK_PERIOD, VirtualKey::Period},     {SDLK_SLASH, 191},     {SDLK_BACKQUOTE, 192}, {SDLK_LEFTBRACKET, VirtualKey::OpenBracket},
     {SDLK_BACKSLASH, 220},  {SDLK_RIGHTBRACKET, VirtualKey::CloseBracket}, {SDLK_QUOTE, 222},
 };
 

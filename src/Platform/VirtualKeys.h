@@ -11,6 +11,8 @@ constexpr int Space = 32;
 constexpr int Home = 36;
 constexpr int Left = 37;
 constexpr int Right = 39;
+constexpr int Comma = 188;
+constexpr int Period = 190;
 constexpr int OpenBracket = 219;
 constexpr int CloseBracket = 221;
 }  // namespace VirtualKey

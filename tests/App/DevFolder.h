@@ -34,6 +34,8 @@ enum DevKey {
     kHome = 36,
     kLeft = 37,
     kRight = 39,
+    kComma = 188,
+    kPeriod = 190,
     kOpenBracket = 219,
     kCloseBracket = 221,
 };

@@ -15,6 +15,9 @@
 
 namespace {
 
+// Where the timeline stops: a frame of 1/60 s before the end at 8 s.
+constexpr double kLastFrame = 8 - 1.0 / 60;
+
 // The spectrum value's x and w are bins 8 and 64 of 512 at 44100 Hz.
 constexpr double kBin8Hz = 8 * 44100.0 / 512;
 constexpr double kBin64Hz = 64 * 44100.0 / 512;
@@ -107,21 +110,44 @@ TEST_P(DevTimelineTest, KeysSeekTheClockMusicAndScenesTogether)
         {"Home", kHome, false, 0},
         {"Right", kRight, false, 1},
         {"Right", kRight, false, 2},
-        {"Shift+Right stops at the end", kRight, true, 8},
-        {"Left", kLeft, false, 7},
+        {"Shift+Right stops at the last frame", kRight, true, kLastFrame},
+        {"Left", kLeft, false, kLastFrame - 1},
         {"Shift+Left stops at the start", kLeft, true, 0},
         {"Right from the start", kRight, false, 1},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.shift ? PressShifted(step.key) : Press(step.key);
-        EXPECT_EQ(demo->GetTime(), step.time);
-        if (step.time >= 8)
-            continue;  // the render entry ends there
+        EXPECT_NEAR(demo->GetTime(), step.time, 1e-9);  // samples of 1/44100 s hold 1/60 s exactly
         const int red = Frame()[0];
         EXPECT_NEAR(red, step.time * 2 / 16 * 255, 1);
-        EXPECT_EQ(SceneTime(), step.time * 2);
+        EXPECT_NEAR(SceneTime(), step.time * 2, 1e-5);
     }
+}
+
+// Playing into the end, the timeline stops on the last frame, paused, and
+// does not run on into black; , and . step one frame, pausing first.
+TEST_P(DevTimelineTest, TheEndHoldsTheLastFrameAndCommaAndPeriodStepFrames)
+{
+    PauseAt(7);
+    Press(kSpace);
+    EXPECT_TRUE(WaitFor([&] {
+        session->BeforeFrame();
+        return demo->IsPaused();
+    }));
+    EXPECT_NEAR(demo->GetTime(), kLastFrame, 1e-9);
+    EXPECT_NEAR(Frame()[0], kLastFrame * 2 / 16 * 255, 1);
+
+    Press(kHome);
+    Press(kSpace);
+    Press(kPeriod);
+    EXPECT_TRUE(demo->IsPaused());
+    const double paused = demo->GetTime();
+    Press(kPeriod);
+    EXPECT_NEAR(demo->GetTime(), paused + 1.0 / 60, 1e-9);
+    Press(kComma);
+    Press(kComma);
+    EXPECT_NEAR(demo->GetTime(), paused - 1.0 / 60, 1e-9);
 }
 
 // Playing, a seek brings the spectrum of the new place: the second tone
