@@ -257,7 +257,7 @@ void SkinMesh(GeometryCache& cache)
         cache.target = nullptr;
         return;
     }
-    alignas(16) static Matrix4 palette[GeometryCache::MaxJoints];  // working storage, rewritten every pass
+    alignas(16) Matrix4 palette[GeometryCache::MaxJoints];  // working storage of this pass, on the stack: 16 KiB
     FillPalette(cache, palette);
 
     Geometry& target = *cache.target;
