@@ -83,8 +83,8 @@ RenderContext& Context()
 std::unique_ptr<Demo> LoadDemo(const std::string& archive, const std::string& folder)
 {
     std::filesystem::current_path(folder);
-    OpenDemoArchive(archive);
     auto demo = std::make_unique<Demo>(Context());
+    demo->Context().OpenArchive(archive);
     demo->Reset();
     demo->LoadScript("demo.lua");
     demo->Resize(kWidth, kHeight);
@@ -201,12 +201,11 @@ std::string NoMusicFolder()
     return folder;
 }
 
-// Untimed: drops the demo and the archive, so the next start reads the file again.
+// Untimed: drops the demo with its archive, so the next start reads the file again.
 void DropStart(benchmark::State& state, std::unique_ptr<Demo>& demo)
 {
     state.PauseTiming();
     demo.reset();
-    OpenDemoArchive(NoMusicFolder() + "/none.qdb");
     state.ResumeTiming();
 }
 

@@ -14,7 +14,7 @@
 //       and reloading); and the frames a save took (1: it showed in the
 //       first frame after it).
 //   DevFolderRead - the part of every save that reads the whole folder again
-//       into the process-wide archive (OpenDemoFolder), process CPU.
+//       into an archive (OpenDemoFolder), process CPU.
 //   DevSoakKind/<kind> - resident memory gained per save over 40 saves of
 //       one kind (after 10 unmeasured ones), each shown in a frame.
 //   DevSoak - 1000 saves, the four kinds in turn, each followed by the
@@ -250,8 +250,9 @@ void DevFolderRead(benchmark::State& state)
     if (!demo)
         return;
     std::string problem;
+    DemoArchive archive;
     for (auto _ : state)
-        OpenDemoFolder(demo->Folder(), problem);
+        OpenDemoFolder(demo->Folder(), archive, problem);
 }
 
 BENCHMARK(DevFolderRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(15);

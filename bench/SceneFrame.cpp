@@ -14,6 +14,7 @@
 #include "Render/Scene.h"
 #include "Render/TextureCache.h"
 #include "Resource/ResourceBudget.h"
+#include "Resource/ScriptAllowance.h"
 
 #include "AllocationCounter.h"
 
@@ -123,12 +124,13 @@ void BM_SceneFrame(benchmark::State& state)
     window->MakeCurrent();
     std::string archive;
     BuildDemoArchive({{"bench\\scene.MRZ", SceneFile()}, {"bench\\scene_mrz.anim", AnimationFile()}}, archive);
-    OpenDemoArchive("");
-    CurrentDemoArchive()->LoadBytes(std::vector<uint8_t>(archive.begin(), archive.end()), "bench.qdb");
+    DemoArchive files;
+    files.LoadBytes(std::vector<uint8_t>(archive.begin(), archive.end()), "bench.qdb");
     RenderContext context;
     ResourceBudget budget;
-    TextureCache textures(context, budget);
-    Aster::Scene scene(context, textures, "bench", "bench\\scene.MRZ");
+    ScriptAllowance scripts;
+    TextureCache textures(context, budget, files);
+    Aster::Scene scene(context, SceneSource{files, scripts, textures}, "bench", "bench\\scene.MRZ");
     if (!scene.Data().root) {
         state.SkipWithError("the scene did not load");
         return;

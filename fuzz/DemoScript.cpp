@@ -31,15 +31,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::filesystem::path empty = std::filesystem::temp_directory_path() / "aster3-fuzz-demo";
     std::filesystem::create_directories(empty);
     std::filesystem::current_path(empty);
-    OpenDemoArchive("no such archive");  // puts an empty process-wide archive in place
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!CurrentDemoArchive()->LoadBytes(std::vector<uint8_t>(data, data + size), "fuzz.qdb"))
-        return 0;
     Demo demo(*headlessContext);
+    if (!demo.Context().Archive().LoadBytes(std::vector<uint8_t>(data, data + size), "fuzz.qdb"))
+        return 0;
     demo.Reset();
     demo.LoadScript("demo.lua");
     demo.Resize(256, 256);

@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static RenderContext context;  // no context is current: no entry points
     const std::string text(reinterpret_cast<const char*>(data), size);  // NUL-terminated, as from the archive
-    ScriptHost::StartDemoLoad();  // each input is a demo of its own
     Effect effect(context);
-    effect.Load(text.c_str());
+    effect.Load(text.c_str());  // on an allowance of its own, as a demo of its own
     return 0;
 }

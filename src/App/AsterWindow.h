@@ -48,6 +48,9 @@ public:
     // --dev: the demo folder is watched and the timeline keys work (set
     // before PlayDemo).
     void SetDevMode(bool on) { devMode = on; }
+    // --strict: the first error entry of a demo started from now on ends
+    // the player (StrictMode.h).
+    void SetStrict(bool on) { strict = on; }
     Demo* GetDemo() { return demo.get(); }  // null until the demo starts
     DevSession* GetDevSession() { return devSession.get(); }  // null without --dev
 
@@ -67,6 +70,7 @@ private:
     double startSecond = 0;                        // where StartDemo starts the clock
     uint64_t resourceBudget = ResourceBudget::kDefaultBytes;
     bool devMode = false;
+    bool strict = false;
     std::unique_ptr<DevSession> devSession;        // --dev, once the demo started
     std::unique_ptr<DevOverlay> devOverlay;        // with the session
     std::unique_ptr<LoadScreen> loadScreen;        // while the demo loads: frames show it instead

@@ -200,7 +200,8 @@ bool FramesToRender(const CaptureOptions& options, int total, FrameRange& frames
 }
 
 // Renders frame n while frame n - 1 is read back and written.
-int RenderFrames(Demo& demo, const CaptureOptions& options, FrameRange frames, MusicScan* music, FrameSink& sink)
+int RenderFrames(Demo& demo, const CaptureOptions& options, FrameRange frames, MusicScan* music, FrameSink& sink,
+                 bool strict)
 {
     FrameReadback readback(options.width, options.height);
     if (!readback.IsValid())
@@ -219,7 +220,7 @@ int RenderFrames(Demo& demo, const CaptureOptions& options, FrameRange frames, M
             RenderCaptureFrame(demo, options.from + double(frames.first + frame) / options.fps, music);
             readback.Queue();
         }
-        if (const std::string failure = StrictFailure(); !failure.empty()) {
+        if (const std::string failure = StrictFailure(demo.Context(), strict); !failure.empty()) {
             progress.Abandon();
             return Fail("--strict: stopping at the first error: " + failure);
         }
@@ -245,7 +246,7 @@ int RenderFrames(Demo& demo, const CaptureOptions& options, FrameRange frames, M
 
 }  // namespace
 
-int RunCapture(const std::string& demoPath, const CaptureOptions& given, uint64_t resourceBudget)
+int RunCapture(const std::string& demoPath, const CaptureOptions& given, uint64_t resourceBudget, bool strict)
 {
     signal(SIGPIPE, SIG_IGN);  // a vanished encoder shows as a failed write
     CaptureOptions options = given;
@@ -263,7 +264,7 @@ int RunCapture(const std::string& demoPath, const CaptureOptions& given, uint64_
     Demo demo(context, resourceBudget);
     if (!LoadCaptureDemo(demo, demoPath, error))
         return Fail(error);
-    if (const std::string failure = StrictFailure(); !failure.empty())
+    if (const std::string failure = StrictFailure(demo.Context(), strict); !failure.empty())
         return Fail("--strict: stopping at the first error: " + failure);
     const double to = SpanEnd(demo, options, error);
     const int total = to < 0 ? 0 : FrameCountOf(options, to, error);
@@ -293,5 +294,5 @@ int RunCapture(const std::string& demoPath, const CaptureOptions& given, uint64_
         demo.SetSpectrum({});  // nothing is heard during WarmUp, as live
     demo.WarmUp();
     CatchUpCapture(demo, options, frames.first, music.get());
-    return RenderFrames(demo, options, frames, music.get(), *sink);
+    return RenderFrames(demo, options, frames, music.get(), *sink, strict);
 }

@@ -18,9 +18,10 @@ class MusicScan;
 
 // Captures the archive at demoPath, its demo held to resourceBudget bytes
 // (see Demo). Returns the process's exit code: 0 when the whole output is
-// written, else 1 after one error line on standard error. Progress goes to
+// written, else 1 after one error line on standard error; with strict, the
+// demo's first error entry fails it too (StrictMode.h). Progress goes to
 // standard error, the log to standard output.
-int RunCapture(const std::string& demoPath, const CaptureOptions& options, uint64_t resourceBudget);
+int RunCapture(const std::string& demoPath, const CaptureOptions& options, uint64_t resourceBudget, bool strict);
 
 // The number of frames whose times from + n / fps lie before `to`.
 int CaptureFrameCount(double from, double to, int fps);

@@ -2,6 +2,7 @@
 // demo runtime.
 #include "App/AsterWindow.h"
 
+#include "App/StrictMode.h"
 #include "Demo/FrameTime.h"
 
 #include "Platform/Interrupt.h"
@@ -40,6 +41,8 @@ void AsterWindow::StartDemo()
     demo.reset();
     demo = std::make_unique<Demo>(*renderContext, resourceBudget);
     demo->Reset();
+    if (strict)
+        StopAtFirstError(demo->Context());
     loadScreen = std::make_unique<LoadScreen>(*this, *gui);
     demo->SetLoadProgress([this](int done, int total) { return loadScreen->OnProgress(done, total); });
     OnDraw();  // the empty bar, before the first resource

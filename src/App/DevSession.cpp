@@ -3,11 +3,7 @@
 #include "App/KeyTable.h"
 #include "Core/PrintableText.h"
 #include "Demo/Demo.h"
-#include "Gfx/Effect.h"
-#include "Platform/Log.h"
 #include "Platform/VirtualKeys.h"
-#include "Resource/DemoArchive.h"
-#include "Resource/DemoFolder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -32,9 +28,8 @@ std::string ArchiveName(std::string path)
 DevSession::DevSession(Demo& demo, const std::string& folder) : demo(demo), folder(folder)
 {
     watcher.Watch(folder);
-    Effect::SetDeleteProgramOnRelease(true);  // every save replaces effects
-    // Every log entry comes from the frame thread, as the session's calls do.
-    SetLogProblemListener([this](const char* level, const char* message) { AddProblem(level, message); });
+    demo.Context().SetPrograms(EffectPrograms::DeletedWithEffect);  // every save replaces effects
+    demo.Context().SetProblemListener([this](const char* level, const char* message) { AddProblem(level, message); });
 }
 
 void DevSession::DemoLoaded()
@@ -44,8 +39,7 @@ void DevSession::DemoLoaded()
 
 DevSession::~DevSession()
 {
-    Effect::SetDeleteProgramOnRelease(false);
-    SetLogProblemListener(nullptr);
+    demo.Context().SetProblemListener(nullptr);
 }
 
 // A shader's info log is one entry of many lines; each counts as a line.
@@ -84,19 +78,17 @@ bool DevSession::IsDemoFile(const std::string& path) const
 void DevSession::NoteEntryNames()
 {
     entryNames.clear();
-    if (const DemoArchive* archive = CurrentDemoArchive())
-        for (const ArchiveEntry& entry : archive->Entries())
-            entryNames.insert(std::string(entry.name));
+    for (const ArchiveEntry& entry : demo.Context().Archive().Entries())
+        entryNames.insert(std::string(entry.name));
 }
 
 // A hash of each entry's bytes, by name.
 std::map<std::string, size_t> DevSession::EntryFingerprints() const
 {
     std::map<std::string, size_t> fingerprints;
-    if (const DemoArchive* archive = CurrentDemoArchive())
-        for (const ArchiveEntry& entry : archive->Entries())
-            fingerprints[std::string(entry.name)] =
-                std::hash<std::string_view>()({reinterpret_cast<const char*>(entry.data), entry.size});
+    for (const ArchiveEntry& entry : demo.Context().Archive().Entries())
+        fingerprints[std::string(entry.name)] =
+            std::hash<std::string_view>()({reinterpret_cast<const char*>(entry.data), entry.size});
     return fingerprints;
 }
 
@@ -118,13 +110,10 @@ std::set<std::string> DevSession::ChangedSince(const std::map<std::string, size_
 
 bool DevSession::ReadFolder()
 {
-    std::string problem;
-    if (OpenDemoFolder(folder, problem)) {
-        NoteEntryNames();
-        return true;
-    }
-    LogError("%s: the last good demo stays", problem.c_str());
-    return false;
+    if (!demo.Context().ReadFolderAgain(folder))
+        return false;
+    NoteEntryNames();
+    return true;
 }
 
 // Every event of one frame, an editor's temporary file and rename included,

@@ -15,8 +15,10 @@ class Demo;
 class DevSession {
 public:
     // Watches folder, the demo folder demo loads from, and listens to the
-    // log for as long as it lives: made before the load, so that the load's
-    // own errors are the first problems shown. DemoLoaded follows the load.
+    // demo's problems (its context's) for as long as it lives: made before
+    // the load, so that the load's own errors are the first problems shown;
+    // from then on the demo's effects delete their programs when replaced.
+    // DemoLoaded follows the load.
     DevSession(Demo& demo, const std::string& folder);
     void DemoLoaded();
     ~DevSession();

@@ -1,19 +1,20 @@
-// --strict: the first error entry of the log ends the run with a non-zero
+// --strict: the first error entry a demo logs ends the run with a non-zero
 // exit code and a line on standard error that says why. Live play exits at
-// once; a capture asks between its steps, so that it fails through its
-// usual path, which removes an unfinished video.
+// once; a capture asks between its steps (StrictFailure), so that it fails
+// through its usual path, which removes an unfinished video. The errors
+// heard are the demo's own, as its context collects them.
 #pragma once
 
 #include <string>
 
-enum class StrictStop { AtOnce, WhenAsked };
+class DemoContext;
 
-// From now on, an error entry ends the run as `stop` says.
-void EnableStrict(StrictStop stop);
+// Live play: from now on, an error entry of the demo ends the run at once.
+void StopAtFirstError(DemoContext& context);
 
-// The message of the first error entry since EnableStrict(WhenAsked), empty
-// while there was none.
-std::string StrictFailure();
+// A capture: the message of the demo's first error entry when strict is
+// on; empty while there was none, and always without strict.
+std::string StrictFailure(const DemoContext& context, bool strict);
 
 // The exit code of a run that --strict ended.
 constexpr int kStrictExitCode = 1;

@@ -3,7 +3,6 @@
 #include "App/CommandLine.h"
 #include "App/Join.h"
 #include "App/OptionTable.h"
-#include "App/StrictMode.h"
 #include "Core/PrintableText.h"
 #include "Demo/DemoStart.h"
 #include "Platform/Log.h"
@@ -61,15 +60,13 @@ int main(int argc, char** argv)
         return PrintMusic(options.demoPath);
     InstallInterruptHandlers();
     PrintBanner();
-    if (options.strict)
-        EnableStrict(options.action == CommandLineOptions::Action::Capture ? StrictStop::WhenAsked
-                                                                            : StrictStop::AtOnce);
     if (options.action == CommandLineOptions::Action::Capture)
-        return RunCapture(options.demoPath, options.capture, options.resourceBudget);
+        return RunCapture(options.demoPath, options.capture, options.resourceBudget, options.strict);
     AsterWindow window;
     window.SetStartSecond(options.from);
     window.SetResourceBudget(options.resourceBudget);
     window.SetDevMode(options.dev);
+    window.SetStrict(options.strict);
     if (options.action == CommandLineOptions::Action::PlayDemo)
         window.PlayDemo(DemoLocationOf(options.demoPath), options.fullscreen);
     RunMessageLoop();

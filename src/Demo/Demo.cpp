@@ -9,7 +9,7 @@
 
 Demo::Demo(RenderContext& renderContext, uint64_t resourceBudget)
     : renderContext(renderContext), budget(resourceBudget),
-      textures(std::make_unique<TextureCache>(renderContext, budget))
+      textures(std::make_unique<TextureCache>(renderContext, budget, context.Archive()))
 {
 }
 

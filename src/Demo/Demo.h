@@ -7,6 +7,7 @@
 // the clock, music and spectrum, DemoFrame.cpp the frame execution.
 #pragma once
 
+#include "Demo/DemoContext.h"
 #include "Demo/ProcessEntry.h"
 #include "Demo/RenderEntry.h"
 #include "Core/Matrix4.h"
@@ -48,8 +49,14 @@ public:
     // Releases the music, the spectrum history and every loaded object, and
     // gives their share of the resource budget back.
     void Reset();
-    // Reads the description script from the archive and loads what it
-    // declares. True when the script was found, whatever it contained.
+    // What the demo owns besides its records: its archive, its scripts'
+    // allowance, its effect programs' fate and its log sinks.
+    DemoContext& Context() { return context; }
+    const DemoContext& Context() const { return context; }
+
+    // Reads the description script from the context's archive and loads
+    // what it declares. True when the script was found, whatever it
+    // contained.
     bool LoadScript(const std::string& scriptName);
 
     // Called before LoadScript: the start reports to progress between its
@@ -91,7 +98,7 @@ public:
     void SetPaused(bool pause);
     bool IsPaused() const { return paused; }
 
-    // Live development: the process-wide archive now holds new versions of
+    // Live development: the context's archive now holds new versions of
     // the files named in changed (archive names). demo.lua rebuilds the
     // description, keeping the buffers, scenes and effects whose files did
     // not change; an effect file rebuilds its effect; any other file reloads
@@ -176,6 +183,7 @@ private:
     void Clear(const RenderEntry& entry);
 
     RenderContext& renderContext;
+    DemoContext context;  // the textures and scenes borrow its archive and scripts
     ResourceBudget budget;
     std::unique_ptr<TextureCache> textures;  // shared by the scenes, so declared before them
     std::unique_ptr<Music> music;

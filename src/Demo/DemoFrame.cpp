@@ -23,6 +23,7 @@ constexpr int kFirstBufferUnit = 2;
 
 void Demo::Update(double t)
 {
+    DemoContext::Working working(context);
     if (music)
         SampleSpectrum(t);
     for (const auto& process : processes) {
@@ -41,6 +42,7 @@ void Demo::UpdateProcess(const ProcessEntry& process, double t)
 
 void Demo::Render(double t)
 {
+    DemoContext::Working working(context);
     for (const auto& entry : renderEntries) {
         if (entry->IsActive(t))
             RunEntry(*entry, t);
@@ -134,6 +136,7 @@ void Demo::WarmUp()
 {
     if (loadStopped)
         return;
+    DemoContext::Working working(context);
     BeginOnePixelClip();
     for (const auto& entry : renderEntries) {
         Update(entry->demoStart);

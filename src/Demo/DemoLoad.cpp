@@ -56,19 +56,12 @@ std::vector<std::string> KeysOf(const Map& map)
     return keys;
 }
 
-std::vector<std::string> ArchiveNames()
+std::vector<std::string> ArchiveNames(const DemoArchive& archive)
 {
     std::vector<std::string> names;
-    if (const DemoArchive* archive = CurrentDemoArchive())
-        for (const ArchiveEntry& entry : archive->Entries())
-            names.emplace_back(entry.name);
+    for (const ArchiveEntry& entry : archive.Entries())
+        names.emplace_back(entry.name);
     return names;
-}
-
-bool InArchive(const std::string& name)
-{
-    const DemoArchive* archive = CurrentDemoArchive();
-    return archive && archive->Find(name);
 }
 
 // The object of that name, moved out of a rebuild's kept objects; null
@@ -108,15 +101,16 @@ int EntriesToPlan(ScriptHost& host, const char* table)
 
 bool Demo::LoadScript(const std::string& scriptName)
 {
-    ResourceFile script(scriptName);
+    DemoContext::Working working(context);
+    ResourceFile script(context.Archive(), scriptName);
     if (!script.ok)
         return false;
     baseDir = FolderPrefix(scriptName);
 
     // demo.lua and every effect file the demo loads share one allowance and
     // one math.random sequence, in the order they run.
-    ScriptHost::StartDemoLoad();
-    std::unique_ptr<ScriptHost> host = ScriptHost::Create();
+    context.StartScripts();
+    std::unique_ptr<ScriptHost> host = ScriptHost::Create(context.Scripts());
     if (host) {
         host->SetScreenSize(kScriptScreenWidth, kScriptScreenHeight);
         // A script error is printed by the host; the globals set before it
@@ -207,14 +201,15 @@ bool Demo::LoadScene(ScriptHost& host, int i)
         return false;
     if (name.empty() || path.empty())
         return true;
-    if (!InArchive(baseDir + path))
+    if (!context.Archive().Find(baseDir + path))
         LogWarning("Scene[%d] '%s': the archive holds no file '%s'%s", i, Shown(name).c_str(),
-                   Shown(baseDir + path).c_str(), DidYouMean(baseDir + path, ArchiveNames()).c_str());
+                   Shown(baseDir + path).c_str(), DidYouMean(baseDir + path, ArchiveNames(context.Archive())).c_str());
     std::unique_ptr<Aster::Scene> old = kept ? Take(kept->scenes, name) : nullptr;
     if (old && old->Data().path == baseDir + path && !SceneUses(*old, kept->sceneFiles))
         scenes[name] = std::move(old);
     else
-        scenes[name] = std::make_unique<Aster::Scene>(renderContext, *textures, name, baseDir + path);
+        scenes[name] = std::make_unique<Aster::Scene>(renderContext, context.SceneSourceWith(*textures), name,
+                                                      baseDir + path);
     return true;
 }
 
@@ -313,15 +308,15 @@ void Demo::LoadEffect(const RenderEntry& entry)
         effects[entry.shader] = std::move(old);
         return;
     }
-    ResourceFile file(fileName);
+    ResourceFile file(context.Archive(), fileName);
     if (!file.ok) {
         LogWarning("effect '%s': the archive holds no file '%s'%s; the entries naming it draw with their "
                    "own materials", Shown(entry.shader).c_str(), Shown(fileName).c_str(),
-                   DidYouMean(fileName, ArchiveNames()).c_str());
+                   DidYouMean(fileName, ArchiveNames(context.Archive())).c_str());
         return;
     }
-    auto effect = std::make_unique<Effect>(renderContext);
-    effect->Load(reinterpret_cast<const char*>(file.data), fileName);
+    auto effect = std::make_unique<Effect>(renderContext, context.Programs());
+    effect->Load(context.Scripts(), reinterpret_cast<const char*>(file.data), fileName);
     effects[entry.shader] = std::move(effect);
 }
 

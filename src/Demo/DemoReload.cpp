@@ -18,6 +18,8 @@
 
 void Demo::Reload(const std::set<std::string>& changed)
 {
+    DemoContext::Working working(context);
+    context.StartScripts();  // a reload's own allowance, not what the start left
     reloadError.clear();
     if (changed.count(baseDir + "demo.lua")) {
         RebuildDescription(&changed);
@@ -39,6 +41,8 @@ void Demo::Reload(const std::set<std::string>& changed)
 
 void Demo::ReloadAll()
 {
+    DemoContext::Working working(context);
+    context.StartScripts();
     reloadError.clear();
     RebuildDescription(nullptr);
 }
@@ -46,9 +50,8 @@ void Demo::ReloadAll()
 // The script runs first: one that fails leaves the description as it was.
 bool Demo::RebuildDescription(const std::set<std::string>* changed)
 {
-    ResourceFile script(baseDir + "demo.lua");
-    ScriptHost::StartDemoLoad();
-    std::unique_ptr<ScriptHost> host = ScriptHost::Create();
+    ResourceFile script(context.Archive(), baseDir + "demo.lua");
+    std::unique_ptr<ScriptHost> host = ScriptHost::Create(context.Scripts());
     if (host)
         host->SetScreenSize(kScriptScreenWidth, kScriptScreenHeight);
     if (!script.ok || !host || !host->RunChunk(reinterpret_cast<const char*>(script.data), baseDir + "demo.lua")) {
@@ -108,9 +111,9 @@ void Demo::FreeRetiredTextures()
 void Demo::ReloadEffect(const std::string& name)
 {
     const std::string fileName = baseDir + name + ".fx";
-    ResourceFile file(fileName);
-    auto effect = std::make_unique<Effect>(renderContext);
-    if (!file.ok || !effect->Load(reinterpret_cast<const char*>(file.data), fileName)) {
+    ResourceFile file(context.Archive(), fileName);
+    auto effect = std::make_unique<Effect>(renderContext, context.Programs());
+    if (!file.ok || !effect->Load(context.Scripts(), reinterpret_cast<const char*>(file.data), fileName)) {
         reloadError = "effect " + Aster::Printable(fileName) + " does not build: the last good program stays";
         LogError("%s", reloadError.c_str());
         return;
@@ -124,7 +127,8 @@ void Demo::ReloadEffect(const std::string& name)
 void Demo::ReloadScene(const std::string& name)
 {
     std::unique_ptr<Aster::Scene>& current = scenes[name];
-    auto scene = std::make_unique<Aster::Scene>(renderContext, *textures, name, current->Data().path);
+    auto scene = std::make_unique<Aster::Scene>(renderContext, context.SceneSourceWith(*textures), name,
+                                                current->Data().path);
     if (!scene->Data().root) {
         reloadError = "scene " + Aster::Printable(current->Data().path) + " does not load: the last good one stays";
         LogError("%s", reloadError.c_str());

@@ -6,7 +6,6 @@
 #include "Platform/FileBytes.h"
 #include "Platform/Log.h"
 #include "Resource/DemoArchive.h"
-#include "Resource/DemoFolder.h"
 #include "Resource/ScriptHost.h"
 
 #include <filesystem>
@@ -80,17 +79,18 @@ bool CheckDemoArchive(const std::string& path, std::string& problem)
 
 bool LoadDemo(Demo& demo, const DemoLocation& location, std::string& error)
 {
+    DemoContext::Working working(demo.Context());
     std::error_code ignored;
     std::filesystem::current_path(location.folder, ignored);
     bool opened = false;
     std::string source;
     if (location.IsDemoFolder()) {
         source = "the demo folder " + location.folder;
-        opened = OpenDemoFolder(location.folder, error);
+        opened = demo.Context().OpenFolder(location.folder, error);
         demo.SetMusicFallback("../");  // a folder's music may lie beside it, as beside its archive
     } else {
         source = "the demo archive " + location.folder + location.archive;
-        opened = OpenDemoArchive(location.archive);
+        opened = demo.Context().OpenArchive(location.archive);
         if (!opened)
             error = "cannot read " + source;
     }
@@ -106,7 +106,6 @@ bool FindDemoMusic(const DemoLocation& location, std::string& path)
     std::string text;
     if (!ReadDemoScript(location, text))
         return false;
-    ScriptHost::StartDemoLoad();
     std::unique_ptr<ScriptHost> host = ScriptHost::Create();
     if (!host || !host->RunChunk(text.c_str(), kScriptName))
         return false;

@@ -23,14 +23,15 @@ DemoLocation DemoLocationOf(const std::string& path);
 
 // Whether path is a demo archive the player can start: a readable file,
 // not damaged, holding demo.lua; or a folder holding demo.lua. False with one line for the user in
-// problem. Reads the file without touching the process-wide archive.
+// problem. Reads the file without touching any demo's archive.
 bool CheckDemoArchive(const std::string& path, std::string& problem);
 
 // Makes location.folder the working directory (a folder that cannot be
 // entered is ignored: the archive and the music are then looked up where we
-// are), opens the archive (or reads the demo folder) and runs its demo.lua into demo. False, with error
-// set to one line for the user, when the archive cannot be opened or holds
-// no demo.lua; the demo then holds whatever could be loaded.
+// are), opens the archive (or reads the demo folder) into the demo's
+// context and runs its demo.lua into demo. False, with error set to one
+// line for the user, when the archive cannot be opened or holds no
+// demo.lua; the demo then holds whatever could be loaded.
 bool LoadDemo(Demo& demo, const DemoLocation& location, std::string& error);
 
 // The music file the demo at location names, as the player would open it

@@ -14,8 +14,6 @@
 
 namespace {
 
-bool deleteProgramOnRelease = false;  // see SetDeleteProgramOnRelease
-
 const EnumName kBlendFactors[] = {
     {"ZERO", GL_ZERO},
     {"ONE", GL_ONE},
@@ -82,24 +80,28 @@ ShaderOrigin OriginOf(std::string_view effectText, const std::string& fileName, 
 
 }  // namespace
 
-Effect::Effect(RenderContext& renderContext) : context(renderContext)
+Effect::Effect(RenderContext& renderContext, EffectPrograms release) : programs(release), context(renderContext)
 {
 }
 
 Effect::~Effect()
 {
-    if (deleteProgramOnRelease && program && glDeleteProgram)
+    if (programs == EffectPrograms::DeletedWithEffect && program && glDeleteProgram)
         glDeleteProgram(program);
 }
 
-void Effect::SetDeleteProgramOnRelease(bool on)
+bool Effect::Load(ScriptAllowance& scripts, const char* effectText, const std::string& fileName)
 {
-    deleteProgramOnRelease = on;
+    return Build(ScriptHost::Create(scripts), effectText, fileName);
 }
 
 bool Effect::Load(const char* effectText, const std::string& fileName)
 {
-    std::unique_ptr<ScriptHost> host = ScriptHost::Create();
+    return Build(ScriptHost::Create(), effectText, fileName);
+}
+
+bool Effect::Build(std::unique_ptr<ScriptHost> host, const char* effectText, const std::string& fileName)
+{
     if (!host || !host->RunChunk(effectText, fileName))
         return false;
     const std::string vertexText = host->EvalString("return VertexShader");

@@ -1,9 +1,7 @@
 // An effect: a linked GLSL program with the fixed-function state it is drawn
 // with (depth test, blending, culling, depth writes) and a draw priority.
 // Effects are read from .fx files, script chunks whose globals give the
-// stage texts and the state. The GL program is never deleted; it lives as
-// long as the context. Live development, which replaces effects at every
-// save, has them deleted with their effects instead.
+// stage texts and the state.
 #pragma once
 
 #include "Core/Matrix4.h"
@@ -12,14 +10,21 @@
 #include "Platform/Log.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class RenderContext;
 class ScriptHost;
+struct ScriptAllowance;
+
+// What becomes of an effect's GL program when the effect goes: by default it
+// lives as long as the GL context; live development, which replaces effects
+// at every save, has it deleted with its effect. The demo's context decides.
+enum class EffectPrograms { KeptByContext, DeletedWithEffect };
 
 class Effect {
 public:
-    explicit Effect(RenderContext& context);
+    explicit Effect(RenderContext& context, EffectPrograms programs = EffectPrograms::KeptByContext);
     ~Effect();
     Effect(const Effect&) = delete;
     Effect& operator=(const Effect&) = delete;
@@ -30,7 +35,9 @@ public:
     // text past a cap of CheckShaderSource leaves program 0 too, with one
     // log line, and reaches no driver.
     // fileName names the effect in script error messages and in the
-    // driver's compile messages, which give the line of the file.
+    // driver's compile messages, which give the line of the file. The chunk
+    // draws on the demo's script allowance; without one, on its own.
+    bool Load(ScriptAllowance& scripts, const char* effectText, const std::string& fileName);
     bool Load(const char* effectText, const std::string& fileName = {});
 
     // Creates the program on first use, attaches the stages, links. A failed
@@ -49,18 +56,16 @@ public:
     void SetVector(const std::string& name, const Vector4& value);
     void SetSampler(const std::string& name, int unit);
 
-    // From now on every effect released deletes its program (on), or leaves
-    // it to the context (off, the default).
-    static void SetDeleteProgramOnRelease(bool on);
-
     GLuint Program() const { return program; }  // 0 until Link created one
     int32_t Priority() const { return priority; }
     bool InUse() const { return inUse; }
 
 private:
     bool LinkStages(const Shader& vertex, const Shader& fragment, const Shader* geometry);
+    bool Build(std::unique_ptr<ScriptHost> host, const char* effectText, const std::string& fileName);
     void ReadState(ScriptHost& host);
 
+    EffectPrograms programs;
     GLuint program = 0;
     GLuint savedProgram = 0;  // valid while inUse
     bool inUse = false;

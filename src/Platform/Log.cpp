@@ -3,14 +3,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 namespace {
 
 FILE* output = nullptr;  // null: standard output, which is not a constant
 
-LogErrorHook errorHook = nullptr;
-LogProblemListener problemListener;
+thread_local const LogProblemListener* currentSink = nullptr;  // see LogSinkScope
 
 FILE* Output()
 {
@@ -19,7 +17,7 @@ FILE* Output()
 
 enum class Level { Info, Problem };
 
-void Write(const char* prefix, Level level, const char* format, va_list args, LogErrorHook hook = nullptr)
+void Write(const char* prefix, Level level, const char* format, va_list args)
 {
     char message[4096];  // longer messages are cut at 4095 characters
     vsnprintf(message, sizeof message, format, args);
@@ -27,10 +25,8 @@ void Write(const char* prefix, Level level, const char* format, va_list args, Lo
         message[length - 1] = '\0';
     fprintf(Output(), "%s %s\n\n", prefix, message);
     fflush(Output());  // complete even when the process ends with an immediate exit
-    if (hook)
-        hook(message);
-    if (problemListener && level == Level::Problem)
-        problemListener(prefix, message);
+    if (currentSink && level == Level::Problem)
+        (*currentSink)(prefix, message);
 }
 
 }  // namespace
@@ -40,21 +36,21 @@ void SetLogOutput(FILE* stream)
     output = stream;
 }
 
-void SetLogErrorHook(LogErrorHook hook)
+LogSinkScope::LogSinkScope(const LogProblemListener& sink) : previous(currentSink)
 {
-    errorHook = hook;
+    currentSink = &sink;
 }
 
-void SetLogProblemListener(LogProblemListener listener)
+LogSinkScope::~LogSinkScope()
 {
-    problemListener = std::move(listener);
+    currentSink = previous;
 }
 
 void LogError(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Write("[ERR]", Level::Problem, format, args, errorHook);
+    Write("[ERR]", Level::Problem, format, args);
     va_end(args);
 }
 
@@ -94,8 +90,6 @@ void PrintOutError(const char* format, ...)
     va_end(args);
     fputs(message, Output());
     fflush(Output());
-    if (errorHook)
-        errorHook(message);
-    if (problemListener)
-        problemListener("[ERR]", message);
+    if (currentSink)
+        (*currentSink)("[ERR]", message);
 }

@@ -29,13 +29,22 @@ void PrintOutError(const char* format, ...) ASTER_PRINTF(1, 2);
 // output is its result (a listing) sends the log to standard error.
 void SetLogOutput(FILE* stream);
 
-// Called with the message of every error entry, after it is written (null:
-// none). The player's --strict installs one that ends the run.
-using LogErrorHook = void (*)(const char* message);
-void SetLogErrorHook(LogErrorHook hook);
-
 // Called with "[ERR]" or "[WRN]" and the message of every error and warning
-// entry and of PrintOutError, after it is written (empty: none). The live development overlay
-// shows the last ones.
+// entry and of PrintOutError, after it is written.
 using LogProblemListener = std::function<void(const char* level, const char* message)>;
-void SetLogProblemListener(LogProblemListener listener);
+
+// Where the problems of one piece of work go besides the log: a demo's
+// context hears what is logged while the demo works (its first error for
+// --strict, the lines of the --dev overlay), so two demos in one process
+// hear only their own. The sink hears the entries of the thread that made
+// the scope, until the scope ends; an inner scope hears alone.
+class LogSinkScope {
+public:
+    explicit LogSinkScope(const LogProblemListener& sink);
+    ~LogSinkScope();
+    LogSinkScope(const LogSinkScope&) = delete;
+    LogSinkScope& operator=(const LogSinkScope&) = delete;
+
+private:
+    const LogProblemListener* previous;
+};

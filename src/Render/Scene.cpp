@@ -37,10 +37,10 @@ std::string DirectoryOf(const std::string& path)
     return last == std::string::npos ? std::string() : folder.substr(0, last + 1);
 }
 
-SceneData::SceneData(RenderContext& context, TextureCache& textures, const std::string& sceneName,
+SceneData::SceneData(RenderContext& context, const SceneSource& source, const std::string& sceneName,
                      const std::string& scenePath)
     : name(sceneName), path(scenePath), renderContext(&context),
-      renderer(std::make_unique<SceneRenderer>(context, textures))
+      renderer(std::make_unique<SceneRenderer>(context, source))
 {
     const std::string shownPath = Printable(path);
     if (!HasMrzEnding(path)) {
@@ -51,7 +51,7 @@ SceneData::SceneData(RenderContext& context, TextureCache& textures, const std::
     renderer->SetBasePath(DirectoryOf(path));
 
     {
-        const ResourceFile file(path);
+        const ResourceFile file(source.archive, path);
         if (!file.ok) {
             LogError("nofile MRZ. [%s]", shownPath.c_str());
             return;
@@ -70,7 +70,7 @@ SceneData::SceneData(RenderContext& context, TextureCache& textures, const std::
         LogWarning("can't find Camera node. [%s]", shownPath.c_str());
 
     const std::string animationPath = AnimationPathOf(path);
-    animation = ReadAnimationSet(ResourceFile(animationPath));
+    animation = ReadAnimationSet(ResourceFile(source.archive, animationPath));
     if (!animation)
         LogError("not found Animation. [%s]", Printable(animationPath).c_str());
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Core/Matrix4.h"
+#include "Render/SceneSource.h"
 #include "Scene/SceneGraph.h"
 
 #include <map>
@@ -12,17 +13,16 @@
 
 class RenderContext;
 class SceneRenderer;
-class TextureCache;
 
 namespace Aster {
 
 class AnimationSet;
 
 struct SceneData {
-    // Loads the MRZ file at path (an archive name) and its animation; every
-    // failure is logged and leaves the scene without that part. The
-    // materials' textures come from textures, which must outlive the scene.
-    SceneData(RenderContext& renderContext, TextureCache& textures, const std::string& name,
+    // Loads the MRZ file at path (an archive name of source's archive) and
+    // its animation; every failure is logged and leaves the scene without
+    // that part. The materials' textures and effects come from source too.
+    SceneData(RenderContext& renderContext, const SceneSource& source, const std::string& name,
               const std::string& path);
     // Renderer first (its GPU objects refer to the nodes), then the nodes,
     // then the animation.
@@ -58,8 +58,8 @@ struct SceneData {
 
 class Scene {
 public:
-    Scene(RenderContext& renderContext, TextureCache& textures, const std::string& name, const std::string& path)
-        : state(std::make_unique<SceneData>(renderContext, textures, name, path)) {}
+    Scene(RenderContext& renderContext, const SceneSource& source, const std::string& name, const std::string& path)
+        : state(std::make_unique<SceneData>(renderContext, source, name, path)) {}
     virtual ~Scene() = default;
 
     SceneData& Data() { return *state; }

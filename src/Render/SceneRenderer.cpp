@@ -28,12 +28,12 @@ const char kDefaultFragmentShader[] =
 constexpr int kDefaultTextureSide = 4;
 
 // The player cannot draw any scene without it, so a failure ends the process.
-std::unique_ptr<Effect> BuildDefaultEffect(RenderContext& context)
+std::unique_ptr<Effect> BuildDefaultEffect(RenderContext& context, EffectPrograms programs)
 {
     Shader vertex, fragment;  // deleted on return; the linked program keeps them
     vertex.Compile(kDefaultVertexShader, GL_VERTEX_SHADER);
     fragment.Compile(kDefaultFragmentShader, GL_FRAGMENT_SHADER);
-    auto effect = std::make_unique<Effect>(context);
+    auto effect = std::make_unique<Effect>(context, programs);
     if (!effect->Link(vertex, fragment)) {
         LogError("error link shader\n");
         std::exit(1);
@@ -52,10 +52,10 @@ std::unique_ptr<Texture> BuildDefaultTexture(RenderContext& context)
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(RenderContext& context, TextureCache& textureCache)
-    : renderContext(context), textureCache(textureCache)
+SceneRenderer::SceneRenderer(RenderContext& context, const SceneSource& sceneSource)
+    : renderContext(context), source(sceneSource)
 {
-    defaultEffect = BuildDefaultEffect(context);
+    defaultEffect = BuildDefaultEffect(context, source.programs);
     defaultTexture = BuildDefaultTexture(context);
     drawList = std::make_unique<DrawList>(context);
 }

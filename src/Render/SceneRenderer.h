@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Render/DrawItem.h"
+#include "Render/SceneSource.h"
 #include "Core/Matrix4.h"
 
 #include <functional>
@@ -19,7 +20,6 @@ class DrawList;
 class Effect;
 class RenderContext;
 class Texture;
-class TextureCache;
 
 namespace Aster::SceneGraph {
 class Geometry;
@@ -31,8 +31,8 @@ class SceneRenderer {
 public:
     // Builds the default effect (the process ends with exit code 1 when it
     // does not link), the 4 x 4 white default texture and the draw list.
-    // Material textures come from textureCache.
-    SceneRenderer(RenderContext& renderContext, TextureCache& textureCache);
+    // Material textures and effect files come from source.
+    SceneRenderer(RenderContext& renderContext, const SceneSource& source);
     ~SceneRenderer();  // releases every GPU object it made
 
     SceneRenderer(const SceneRenderer&) = delete;
@@ -83,7 +83,7 @@ private:
     void RecordMaterial(const Aster::SceneGraph::Material& material);
 
     RenderContext& renderContext;
-    TextureCache& textureCache;
+    SceneSource source;
     std::string basePath;
 
     std::map<const Aster::SceneGraph::Geometry*, std::vector<DrawItem>> meshes;

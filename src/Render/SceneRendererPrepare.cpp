@@ -181,7 +181,7 @@ void SceneRenderer::PrepareMaterial(const Material& material)
 // it: the material draws with the white default, and the cache has said why.
 void SceneRenderer::LoadTexture(const std::string& fileName)
 {
-    textures[fileName] = textureCache.Load(basePath + fileName);
+    textures[fileName] = source.textures.Load(basePath + fileName);
 }
 
 // A file that is missing (the archive read says so) or does not load is
@@ -192,13 +192,13 @@ void SceneRenderer::LoadTexture(const std::string& fileName)
 void SceneRenderer::LoadEffect(const std::string& materialName, const std::string& effectName)
 {
     const std::string fileName = basePath + effectName + ".fx";
-    const ResourceFile file(fileName);
+    const ResourceFile file(source.archive, fileName);
     if (!file.ok) {
         effects[effectName] = nullptr;
         return;
     }
-    auto effect = std::make_unique<Effect>(renderContext);
-    if (!effect->Load(reinterpret_cast<const char*>(file.data), fileName)) {
+    auto effect = std::make_unique<Effect>(renderContext, source.programs);
+    if (!effect->Load(source.scripts, reinterpret_cast<const char*>(file.data), fileName)) {
         LogError("error link shader > %s.fx", Aster::Printable(effectName).c_str());
         effect.reset();
     }

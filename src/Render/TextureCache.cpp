@@ -18,12 +18,11 @@ bool IsPng(const ArchiveEntry& file)
     return file.size >= 4 && std::equal(signature, signature + 4, file.data);
 }
 
-std::vector<std::string> ArchiveNames(const DemoArchive* archive)
+std::vector<std::string> ArchiveNames(const DemoArchive& archive)
 {
     std::vector<std::string> names;
-    if (archive)
-        for (const ArchiveEntry& entry : archive->Entries())
-            names.emplace_back(entry.name);
+    for (const ArchiveEntry& entry : archive.Entries())
+        names.emplace_back(entry.name);
     return names;
 }
 
@@ -34,8 +33,9 @@ uint64_t PixelBytes(int32_t width, int32_t height)
 
 }  // namespace
 
-TextureCache::TextureCache(RenderContext& renderContext, ResourceBudget& resourceBudget)
-    : context(renderContext), budget(resourceBudget)
+TextureCache::TextureCache(RenderContext& renderContext, ResourceBudget& resourceBudget,
+                           const DemoArchive& demoArchive)
+    : context(renderContext), budget(resourceBudget), archive(demoArchive)
 {
 }
 
@@ -69,8 +69,7 @@ Texture* TextureCache::Load(const std::string& path)
 // Null, with one line saying why, when the file does not give a texture.
 std::unique_ptr<Texture> TextureCache::Read(const std::string& path)
 {
-    const DemoArchive* archive = CurrentDemoArchive();
-    const ArchiveEntry* file = archive ? archive->Find(path) : nullptr;
+    const ArchiveEntry* file = archive.Find(path);
     if (!file) {
         LogError("Load failed texture: %s: the archive holds no such file%s", Aster::Printable(path).c_str(),
                  DidYouMean(path, ArchiveNames(archive)).c_str());

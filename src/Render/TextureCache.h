@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class DemoArchive;
 class RenderContext;
 class ResourceBudget;
 class Texture;
@@ -23,7 +24,8 @@ constexpr int32_t kMaxTextureSide = 8192;
 
 class TextureCache {
 public:
-    TextureCache(RenderContext& context, ResourceBudget& budget);
+    // The images are read from archive, which must outlive the cache.
+    TextureCache(RenderContext& context, ResourceBudget& budget, const DemoArchive& archive);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -54,5 +56,6 @@ private:
 
     RenderContext& context;
     ResourceBudget& budget;
+    const DemoArchive& archive;
     std::map<std::string, std::unique_ptr<Texture>> textures;  // by archive path; null: failed
 };

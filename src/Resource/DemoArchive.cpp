@@ -18,8 +18,6 @@
 
 namespace {
 
-std::unique_ptr<DemoArchive> currentArchive;
-
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
     FILE* file = fopen(path.c_str(), "rb");
@@ -51,6 +49,7 @@ void DemoArchive::Clear()
 
 bool DemoArchive::Load(const std::string& path)
 {
+    Clear();  // the old block goes before the new one is read
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes))
         return Unreadable(path);
@@ -135,27 +134,9 @@ const ArchiveEntry* DemoArchive::Find(const std::string& name) const
     return found == index.end() ? nullptr : found->second;
 }
 
-bool OpenDemoArchive(const std::string& path)
+ResourceFile::ResourceFile(const DemoArchive& archive, const std::string& name)
 {
-    currentArchive.reset();  // the old block goes before the new one is read
-    currentArchive = std::make_unique<DemoArchive>();
-    return currentArchive->Load(path);
-}
-
-bool OpenDemoArchiveBytes(std::vector<uint8_t> bytes, const std::string& name)
-{
-    currentArchive = std::make_unique<DemoArchive>();
-    return currentArchive->LoadBytes(std::move(bytes), name);
-}
-
-DemoArchive* CurrentDemoArchive()
-{
-    return currentArchive.get();
-}
-
-ResourceFile::ResourceFile(const std::string& name)
-{
-    const ArchiveEntry* entry = currentArchive ? currentArchive->Find(name) : nullptr;
+    const ArchiveEntry* entry = archive.Find(name);
     if (!entry || entry->size == 0) {
         LogError("Failed load from QDB : %s", Aster::Printable(name).c_str());
         return;

@@ -16,8 +16,16 @@ struct ArchiveEntry {
     const uint8_t* data = nullptr;  // points into the archive's block; data[size] is 0
 };
 
+// A demo's context owns its archive; the loaders read through it.
 class DemoArchive {
 public:
+    DemoArchive() = default;
+    // Entries point into the block, which a move keeps where it is.
+    DemoArchive(DemoArchive&&) = default;
+    DemoArchive& operator=(DemoArchive&&) = default;
+    DemoArchive(const DemoArchive&) = delete;
+    DemoArchive& operator=(const DemoArchive&) = delete;
+
     // Reads the archive file at path. False, and an empty archive, when the
     // file cannot be read (quietly) or is damaged (one error line).
     bool Load(const std::string& path);
@@ -50,23 +58,12 @@ private:
     std::string problem;
 };
 
-// Releases the current archive and loads path (default "demo.qdb" in the
-// working directory) as the process-wide archive. True when it was read.
-bool OpenDemoArchive(const std::string& path = "demo.qdb");
-
-// The same with the archive's bytes in memory; name only names it in the
-// error line.
-bool OpenDemoArchiveBytes(std::vector<uint8_t> bytes, const std::string& name);
-
-// The process-wide archive; null before the first OpenDemoArchive.
-DemoArchive* CurrentDemoArchive();
-
-// One read of a named file from the process-wide archive. data is borrowed
-// from the archive and is followed by a 0 byte; it stays valid until the
-// next OpenDemoArchive. An absent name or an empty entry fails the read
-// with "Failed load from QDB : <name>" on the error log.
+// One read of a named file from a demo's archive. data is borrowed from the
+// archive and is followed by a 0 byte; it stays valid until the archive is
+// loaded again. An absent name or an empty entry fails the read with
+// "Failed load from QDB : <name>" on the error log.
 struct ResourceFile {
-    explicit ResourceFile(const std::string& name);
+    ResourceFile(const DemoArchive& archive, const std::string& name);
 
     bool ok = false;
     const uint8_t* data = nullptr;

@@ -175,7 +175,7 @@ bool ReadDemoFolder(const std::string& dir, DemoFolderContents& contents, std::s
     return true;
 }
 
-bool OpenDemoFolder(const std::string& dir, std::string& problem)
+bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& problem)
 {
     DemoFolderContents contents;
     bool read = false;
@@ -201,5 +201,11 @@ bool OpenDemoFolder(const std::string& dir, std::string& problem)
     std::vector<uint8_t> block(bytes.size());
     std::memcpy(block.data(), bytes.data(), bytes.size());  // not byte by byte, as a range copy would
     bytes = {};
-    return OpenDemoArchiveBytes(std::move(block), dir);
+    DemoArchive folderArchive;
+    if (!folderArchive.LoadBytes(std::move(block), dir)) {
+        problem = folderArchive.Problem();
+        return false;
+    }
+    archive = std::move(folderArchive);
+    return true;
 }

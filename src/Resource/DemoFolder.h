@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Resource/ArchiveWriter.h"
+#include "Resource/DemoArchive.h"
 
 #include <string>
 #include <vector>
@@ -47,8 +48,7 @@ struct DemoFolderRules {
 bool ReadDemoFolder(const std::string& dir, DemoFolderContents& contents, std::string& problem,
                     const DemoFolderRules& rules = {});
 
-// Replaces the process-wide archive with the archive of dir's files (see
-// ReadDemoFolder), logging the notes. False, with one line for the user in
-// problem, when the folder cannot be read; the process-wide archive then
-// stays as it was.
-bool OpenDemoFolder(const std::string& dir, std::string& problem);
+// Replaces archive with the archive of dir's files (see ReadDemoFolder),
+// logging the notes. False, with one line for the user in problem, when the
+// folder cannot be read; archive then stays as it was.
+bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& problem);

@@ -130,25 +130,31 @@ int ScriptValue::AsInt() const
     return int(value);
 }
 
-SharedScriptLimits ScriptHost::sharedLimits;
-ScriptHost::Spent ScriptHost::shared;
-CrtRandom ScriptHost::random;
-
-ScriptHost::ScriptHost(const ScriptLimits& limits)
+ScriptHost::ScriptHost(ScriptAllowance& shared, const ScriptLimits& limits)
 {
     usage.limits = limits;
+    usage.shared = &shared;
 }
 
 std::unique_ptr<ScriptHost> ScriptHost::Create(const ScriptLimits& limits)
 {
-    std::unique_ptr<ScriptHost> host(new ScriptHost(limits));
+    auto own = std::make_unique<ScriptAllowance>();
+    std::unique_ptr<ScriptHost> host = Create(*own, limits);
+    if (host)
+        host->ownAllowance = std::move(own);
+    return host;
+}
+
+std::unique_ptr<ScriptHost> ScriptHost::Create(ScriptAllowance& shared, const ScriptLimits& limits)
+{
+    std::unique_ptr<ScriptHost> host(new ScriptHost(shared, limits));
     host->state = lua_newstate(Allocate, &host->usage);
     if (!host->state) {
         LogError("Cannot create a script state: out of memory");
         return nullptr;
     }
     lua_atpanic(host->state, Panic);
-    if (host->CallProtected(OpenSandbox, &random, 0) != LUA_OK) {
+    if (host->CallProtected(OpenSandbox, &shared, 0) != LUA_OK) {
         LogError("Cannot open the script libraries: %s", lua_tostring(host->state, -1));
         return nullptr;
     }
@@ -284,7 +290,7 @@ void ScriptHost::CountInstructions(lua_State* state, lua_Debug* debug)
 void ScriptHost::Usage::Charge(uint64_t instructions)
 {
     spent.instructions += instructions;
-    shared.instructions += instructions;
+    shared->spent.instructions += instructions;
 }
 
 // Copies stay in the player after the state is gone, so once charged they
@@ -296,20 +302,21 @@ bool ScriptHost::Usage::ChargeCopy(size_t bytes)
     if (bytes > limits.memoryBytes - std::min(memoryUsed, limits.memoryBytes))
         exceeded = "the values read from the script passed its memory limit of " +
                    std::to_string(limits.memoryBytes >> 20) + " MiB";
-    else if (bytes > sharedLimits.copiedBytes - std::min(shared.copied, sharedLimits.copiedBytes))
+    else if (bytes > shared->limits.copiedBytes - std::min(shared->spent.copied, shared->limits.copiedBytes))
         exceeded = "the values read from the demo's scripts passed their shared limit of " +
-                   std::to_string(sharedLimits.copiedBytes >> 20) + " MiB";
+                   std::to_string(shared->limits.copiedBytes >> 20) + " MiB";
     if (!exceeded.empty())
         return false;
     memoryUsed += bytes;
-    shared.copied += bytes;
+    shared->spent.copied += bytes;
     return true;
 }
 
 uint64_t ScriptHost::Usage::InstructionsLeft() const
 {
     const uint64_t own = limits.instructions - std::min(spent.instructions, limits.instructions);
-    const uint64_t common = sharedLimits.instructions - std::min(shared.instructions, sharedLimits.instructions);
+    const uint64_t limit = shared->limits.instructions;
+    const uint64_t common = limit - std::min(shared->spent.instructions, limit);
     return std::min(own, common);
 }
 
@@ -320,10 +327,12 @@ bool ScriptHost::Usage::OverLimit()
 {
     if (!exceeded.empty())
         return true;
+    const SharedScriptLimits& sharedLimits = shared->limits;
+    const ScriptSpent& common = shared->spent;
     double processor = 0;
     if (running) {
         const double wall = Seconds(CLOCK_MONOTONIC) - wallStart;
-        if (spent.wall + wall > limits.seconds || shared.wall + wall > sharedLimits.seconds)
+        if (spent.wall + wall > limits.seconds || common.wall + wall > sharedLimits.seconds)
             processor = Seconds(CLOCK_THREAD_CPUTIME_ID) - processorStart;
     }
     char text[128];
@@ -333,10 +342,10 @@ bool ScriptHost::Usage::OverLimit()
                  static_cast<unsigned long long>(limits.instructions));
     } else if (spent.processor + processor > limits.seconds) {
         snprintf(text, sizeof text, "script ran longer than its limit of %g seconds", limits.seconds);
-    } else if (shared.instructions >= sharedLimits.instructions) {
+    } else if (common.instructions >= sharedLimits.instructions) {
         snprintf(text, sizeof text, "the demo's scripts ran longer than their shared limit of %llu instructions",
                  static_cast<unsigned long long>(sharedLimits.instructions));
-    } else if (shared.processor + processor > sharedLimits.seconds) {
+    } else if (common.processor + processor > sharedLimits.seconds) {
         snprintf(text, sizeof text, "the demo's scripts ran longer than their shared limit of %g seconds",
                  sharedLimits.seconds);
     }
@@ -346,14 +355,6 @@ bool ScriptHost::Usage::OverLimit()
         return false;
     exceeded = text;
     return true;
-}
-
-void ScriptHost::StartDemoLoad(const SharedScriptLimits& limits)
-{
-    sharedLimits = limits;
-    shared = {};
-    random = {};
-    StartScriptOutput();
 }
 
 // Every call into Lua goes through here, so its time is charged.
@@ -366,7 +367,7 @@ int ScriptHost::Call(int arguments, int results)
     usage.running = false;
     const double wall = Seconds(CLOCK_MONOTONIC) - usage.wallStart;
     const double processor = Seconds(CLOCK_THREAD_CPUTIME_ID) - usage.processorStart;
-    for (Spent* spent : {&usage.spent, &shared}) {
+    for (ScriptSpent* spent : {&usage.spent, &usage.shared->spent}) {
         spent->wall += wall;
         spent->processor += processor;
     }

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Platform/Log.h"
-#include "Resource/ScriptRandom.h"
+#include "Resource/ScriptAllowance.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -34,15 +34,6 @@ struct ScriptLimits {
     uint64_t instructions = 50'000'000;  // VM instructions over the host's life
     size_t memoryBytes = size_t(256) << 20;
     double seconds = 5.0;  // this thread's processor time inside the host's calls
-};
-
-// All the scripts of one demo (its demo.lua and every effect file) also draw
-// on one shared allowance, so an archive of a thousand spinning effect files
-// cannot stall its start for the sum of their own limits.
-struct SharedScriptLimits {
-    uint64_t instructions = 500'000'000;  // about two seconds
-    double seconds = 30.0;  // the backstop, as above
-    size_t copiedBytes = size_t(256) << 20;  // values handed to the player, as ScriptHost charges them
 };
 
 // One value copied out of the state, so nothing refers into it afterwards.
@@ -78,7 +69,10 @@ public:
     // string object and its share of the record or map node around it.
     static constexpr size_t kCopyOverhead = 64;
 
-    // Null, with one log line, when the state cannot be created.
+    // Null, with one log line, when the state cannot be created. The host
+    // draws on the demo's shared allowance, which must outlive it; without
+    // one, on a fresh allowance of its own.
+    static std::unique_ptr<ScriptHost> Create(ScriptAllowance& shared, const ScriptLimits& limits = {});
     static std::unique_ptr<ScriptHost> Create(const ScriptLimits& limits = {});
     ~ScriptHost();
     ScriptHost(const ScriptHost&) = delete;
@@ -129,29 +123,15 @@ public:
     // The global's value; nil when it is unset or reading it fails.
     ScriptValue GetGlobal(const char* name);
 
-    // Starts one demo's script loading: the hosts created from now on draw
-    // on a full shared allowance, and on one random generator at its start
-    // state, so a demo's scripts see one sequence of math.random values in
-    // the order they run, the same at every load.
-    static void StartDemoLoad(const SharedScriptLimits& limits = {});
-
 private:
-    // Work done: VM instructions (and pattern-matching steps), the time
-    // inside finished calls, and the bytes charged for values copied out
-    // (counted for the demo; a host charges its own to memoryUsed).
-    struct Spent {
-        uint64_t instructions = 0;
-        double wall = 0;
-        double processor = 0;
-        size_t copied = 0;
-    };
-
-    // What the host's scripts have spent; the allocator's user data.
+    // What the host's scripts have spent; the allocator's user data. A host
+    // charges the bytes of its copies to memoryUsed, not to spent.copied.
     struct Usage {
         ScriptLimits limits;
+        ScriptAllowance* shared = nullptr;
         size_t memoryUsed = 0;
         bool memoryRefused = false;
-        Spent spent;
+        ScriptSpent spent;
         double wallStart = 0;  // the clocks when the running call began
         double processorStart = 0;
         bool running = false;
@@ -163,11 +143,7 @@ private:
         bool OverLimit();
     };
 
-    static SharedScriptLimits sharedLimits;
-    static Spent shared;
-    static CrtRandom random;
-
-    explicit ScriptHost(const ScriptLimits& limits);
+    ScriptHost(ScriptAllowance& shared, const ScriptLimits& limits);
 
     static void* Allocate(void* usage, void* block, size_t oldSize, size_t newSize);
     static void CountInstructions(lua_State* state, lua_Debug* debug);
@@ -182,6 +158,7 @@ private:
     void CopyPairs(int table, std::map<std::string, std::string>& map);
     std::string ErrorText(int status) const;
 
+    std::unique_ptr<ScriptAllowance> ownAllowance;  // without the demo's
     Usage usage;
     lua_State* state = nullptr;
     std::string lastChunkError;

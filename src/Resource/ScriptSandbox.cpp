@@ -1,7 +1,7 @@
 #include "Resource/ScriptSandbox.h"
 
 #include "Core/PrintableText.h"
-#include "Resource/ScriptRandom.h"
+#include "Resource/ScriptAllowance.h"
 #include "Platform/Log.h"
 
 #include <lua.hpp>
@@ -9,15 +9,6 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-
-size_t outputLeft = kScriptOutputBytes;
-bool outputDropped = false;
-
-void StartScriptOutput()
-{
-    outputLeft = kScriptOutputBytes;
-    outputDropped = false;
-}
 
 namespace {
 
@@ -35,17 +26,19 @@ std::string Escaped(std::string_view text)
     return escaped + Aster::Printable(text.substr(start));
 }
 
-// One line of script output to the log while the demo's budget lasts.
-void LogOutput(const char* text, size_t length)
+// One line of script output to the log while the demo's budget lasts. The
+// stand-ins carry the budget as their upvalue.
+void LogOutput(lua_State* state, const char* text, size_t length)
 {
-    if (outputDropped)
+    auto* output = static_cast<ScriptOutput*>(lua_touserdata(state, lua_upvalueindex(1)));
+    if (output->dropped)
         return;
-    if (length >= outputLeft) {
-        outputDropped = true;
+    if (length >= output->left) {
+        output->dropped = true;
         LogWarning("scripts printed %zu KiB: further output dropped", kScriptOutputBytes >> 10);
         return;
     }
-    outputLeft -= length + 1;  // and its line feed
+    output->left -= length + 1;  // and its line feed
     LogInfo("%s", Escaped(std::string_view(text, length)).c_str());
 }
 
@@ -89,7 +82,7 @@ int Print(lua_State* state)
     luaL_pushresult(&line);
     size_t length = 0;
     const char* text = lua_tolstring(state, -1, &length);
-    LogOutput(text, length);
+    LogOutput(state, text, length);
     return 0;
 }
 
@@ -110,7 +103,7 @@ int Write(lua_State* state)
     const char* written = lua_tolstring(state, -1, &length);
     if (length > 0 && written[length - 1] == '\n')
         --length;
-    LogOutput(written, length);
+    LogOutput(state, written, length);
     return 0;
 }
 
@@ -259,7 +252,7 @@ void AddRefusals(lua_State* state)
 
 int OpenSandbox(lua_State* state)
 {
-    auto* random = static_cast<CrtRandom*>(lua_touserdata(state, 1));
+    auto* allowance = static_cast<ScriptAllowance*>(lua_touserdata(state, 1));
     static const luaL_Reg libraries[] = {
         {"_G", luaopen_base},
         {LUA_COLIBNAME, luaopen_coroutine},
@@ -276,13 +269,14 @@ int OpenSandbox(lua_State* state)
     OpenPart(state, LUA_IOLIBNAME, nullptr, {});
     OpenPart(state, LUA_DBLIBNAME, luaopen_debug, {"traceback"});
     for (const StandIn& standIn : kStandIns) {
-        lua_pushcfunction(state, standIn.function);
+        lua_pushlightuserdata(state, &allowance->output);
+        lua_pushcclosure(state, standIn.function, 1);
         SetFunction(state, standIn.library, standIn.name);
     }
     AddRefusals(state);
     GuardSetMetatable(state);
     WrapLoader(state, "load");
     WrapLoader(state, "loadstring");  // present when Lua keeps 5.1 compatibility
-    OpenCrtRandom(state, *random);
+    OpenCrtRandom(state, allowance->random);
     return 0;
 }

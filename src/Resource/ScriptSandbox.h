@@ -11,17 +11,10 @@
 // limits on instructions, memory and time are ScriptHost's.
 #pragma once
 
-#include <cstddef>
-
 struct lua_State;
 
-// Opens the sandbox in a fresh state. Runs protected, with the CrtRandom
-// that math.random draws on as its light userdata argument.
+// Opens the sandbox in a fresh state. Runs protected, with the demo's
+// ScriptAllowance as its light userdata argument: math.random draws on its
+// generator, print and io.write on its output budget. The allowance must
+// outlive the state.
 int OpenSandbox(lua_State* state);
-
-// What print and io.write may log for one demo, all its scripts together;
-// past it one line says the rest is dropped.
-constexpr size_t kScriptOutputBytes = size_t(256) << 10;
-
-// Starts one demo's output budget afresh (ScriptHost::StartDemoLoad).
-void StartScriptOutput();

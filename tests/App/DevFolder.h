@@ -55,7 +55,6 @@ protected:
     {
         session.reset();
         demo.reset();
-        OpenDemoArchive(folder + "none.qdb");  // the folder's archive goes with the folder
         std::error_code ignored;
         std::filesystem::current_path(savedDirectory, ignored);
         std::filesystem::remove_all(folder, ignored);

@@ -126,8 +126,11 @@ TEST_F(DevFolderTest, ProblemsOfTheLoadAreShownFromTheStartEachOnce)
                             [](const std::string& line) { return line.find("flat.fx") != std::string::npos; }))
         << log;
     CaptureStdout quiet;
-    LogWarning("the same line");
-    LogWarning("the same line");
+    {
+        DemoContext::Working working(demo->Context());  // as the demo's own work logs
+        LogWarning("the same line");
+        LogWarning("the same line");
+    }
     quiet.Finish();
     EXPECT_EQ(session->Problems().size(), problems.size() + 1);
 }

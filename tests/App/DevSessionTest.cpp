@@ -382,3 +382,39 @@ TEST_F(DevReloadTest, BrokenEffectKeepsTheLastGoodPictureAndItsError)
     EXPECT_TRUE(Shows(224, 224, kBlue));
     EXPECT_EQ(demo->ReloadError(), "");
 }
+
+// A demo.lua that runs nearly its own instruction limit (48 of 50 million)
+// runs again at every save (the folder read asks it for its music): each
+// reload is charged an allowance of its own, so saves of every kind keep
+// applying long after the start's shared 500 million would have run out.
+TEST_F(DevReloadTest, SavesKeepApplyingWhileDemoLuaNearlySpendsItsLimit)
+{
+    const std::string spin = "local x = 0 for i = 1, 24000000 do x = x + i end\n";
+    const Rgb kCyan{0, 255, 255};
+    const Rgb kMagenta{255, 0, 255};
+    const Rgb kGreen{0, 255, 0};
+    CaptureStdout capture;
+    Save("demo.lua", spin + ReloadScript("1,0,0,1"));
+    ASSERT_TRUE(Shows(224, 224, kRed));
+    struct {
+        const char* name;
+        std::string saved[2];  // in turn; the second is what the folder held before
+        int x, y;
+        Rgb shown[2];
+    } kinds[] = {
+        {"flat.fx", {DemoScenes::FlatEffect(".bgra"), DemoScenes::FlatEffect()}, 224, 224, {kBlue, kRed}},
+        {"paint.png", {Png(folder, kGreen), Png(folder, kMagenta)}, 32, 32, {kGreen, kMagenta}},
+        {"demo.lua", {spin + ReloadScript("0,1,1,1"), spin + ReloadScript("1,0,0,1")}, 224, 224, {kCyan, kRed}},
+    };
+    constexpr int kSaves = 10;
+    for (const auto& kind : kinds) {
+        for (int save = 0; save < kSaves; ++save) {
+            SCOPED_TRACE(std::string(kind.name) + " save " + std::to_string(save + 1));
+            Save(kind.name, kind.saved[save % 2]);
+            ASSERT_TRUE(Shows(kind.x, kind.y, kind.shown[save % 2]));
+            ASSERT_EQ(demo->ReloadError(), "");
+        }
+    }
+    log = capture.Finish();
+    EXPECT_EQ(log.find("limit"), std::string::npos) << log;
+}

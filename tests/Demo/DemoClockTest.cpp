@@ -126,6 +126,7 @@ TEST_F(DemoTest, MusicLeftToTheCallerOpensNothingAndPassesTheGivenSpectrum)
                  "Render = {{src='a', target={'b'}, demotime={0, 10}}}",
                  DemoScenes::Files());
     Demo demo(*context);
+    Open(demo);
     demo.LeaveMusicToCaller();
     CaptureStdout capture;
     ASSERT_TRUE(demo.LoadScript("demo.lua"));

@@ -1,6 +1,6 @@
 // Demo tests build their archive in the test: demo.lua, effect files and
-// scene files written to a fresh folder, opened as the process-wide archive,
-// and a Demo on the headless GL context.
+// scene files written to a fresh folder, opened as the demo's archive, and a
+// Demo on the headless GL context.
 #pragma once
 
 #include "CaptureStdout.h"
@@ -39,20 +39,20 @@ protected:
     }
     void TearDown() override
     {
-        OpenDemoArchive(folder + "/none.qdb");  // release the archive before its file goes
         std::error_code ignored;
         std::filesystem::current_path(savedDirectory, ignored);
         std::filesystem::remove_all(folder, ignored);
     }
 
-    // Writes the archive with demo.lua (and any other entries) and opens it.
+    // Writes the archive with demo.lua (and any other entries).
     void WriteArchive(const std::string& script, ArchiveEntries entries = {})
     {
         entries.insert(entries.begin(), {"demo.lua", script});
-        std::string path = folder + "/demo.qdb";
-        ASSERT_TRUE(WriteDemoArchive(path, entries));
-        ASSERT_TRUE(OpenDemoArchive(path));
+        ASSERT_TRUE(WriteDemoArchive(folder + "/demo.qdb", entries));
     }
+
+    // Opens the archive last written as the demo's.
+    void Open(Demo& demo) { ASSERT_TRUE(demo.Context().OpenArchive(folder + "/demo.qdb")); }
 
     // A demo loaded from the script, with its log.
     std::unique_ptr<Demo> Load(const std::string& script, ArchiveEntries entries = {},
@@ -60,6 +60,7 @@ protected:
     {
         WriteArchive(script, std::move(entries));
         auto demo = std::make_unique<Demo>(*context, resourceBudget);
+        Open(*demo);
         CaptureStdout capture;
         EXPECT_TRUE(demo->LoadScript("demo.lua"));
         log = capture.Finish();

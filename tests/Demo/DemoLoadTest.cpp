@@ -25,6 +25,7 @@ TEST_F(DemoTest, MissingScriptLeavesTheDemoEmpty)
 {
     WriteArchive("Render = {{src='a', target={'b'}, demotime={0, 9}}}");
     Demo demo(*context);
+    Open(demo);
     CaptureStdout capture;
     EXPECT_FALSE(demo.LoadScript("other.lua"));
     EXPECT_NE(capture.Finish().find("Failed load from QDB : other.lua"), std::string::npos);
@@ -148,6 +149,7 @@ TEST_F(DemoTest, ScriptFolderPrefixesEveryName)
 {
     WriteArchive("", {{"sub\\demo.lua", "Scene = {{name='a', path='a.mrz'}}"}});
     Demo demo(*context);
+    Open(demo);
     CaptureStdout capture;
     ASSERT_TRUE(demo.LoadScript("sub\\demo.lua"));
     EXPECT_EQ(demo.BaseDir(), "sub\\");
@@ -258,13 +260,14 @@ TEST_F(DemoTest, EffectsLoadOncePerNameAndMissingOnesAreTriedAgain)
     EXPECT_EQ(log.find("default.fx"), std::string::npos);
 }
 
-// Scripts share one allowance per demo: what an earlier demo (or anything
-// before it) spent does not count against the next one.
+// Scripts share one allowance per demo: what an earlier demo spent does not
+// count against the next one.
 TEST_F(DemoTest, EachDemoStartsWithAFullScriptAllowance)
 {
-    ScriptHost::StartDemoLoad({1000, 10.0});
+    auto earlier = Load("Render = {}");
+    earlier->Context().Scripts().Start({1000, 10.0});
     {
-        auto spender = ScriptHost::Create();
+        auto spender = ScriptHost::Create(earlier->Context().Scripts());
         CaptureStdout quiet;
         EXPECT_FALSE(spender->RunChunk("while true do end"));
     }
@@ -289,6 +292,53 @@ TEST_F(DemoTest, EachLoadDrawsOneRandomSequenceInLoadOrder)
         auto between = ScriptHost::Create();
         EXPECT_TRUE(between->RunChunk("math.randomseed(7) math.random()"));
     }
+}
+
+// Two demos in one process share nothing: what the first one's scripts spend
+// of their print budget, instruction allowance and random sequence leaves
+// the second's whole, and the first's later scripts see what is left.
+TEST_F(DemoTest, TwoDemosKeepSeparateScriptAllowances)
+{
+    auto first = Load("Render = {}");
+    auto second = Load("Render = {}");
+    struct {
+        const char* what;
+        SharedScriptLimits limits;
+        const char* spend;  // run by the first demo's scripts
+        const char* probe;  // prints expected on a whole allowance
+        const char* expected;
+    } cases[] = {
+        {"print budget", {}, "local line = string.rep('x', 1000) for i = 1, 300 do print(line) end", "print('heard')",
+         "[INF] heard"},
+        {"instructions", {100000, 10.0}, "while true do end", "local x = 0 for i = 1, 2000 do x = x + i end print('ran')",
+         "[INF] ran"},
+        {"random sequence", {}, "for i = 1, 5 do math.random() end", "print(math.random(32767))", "[INF] 42\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        first->Context().Scripts().Start(c.limits);
+        second->Context().Scripts().Start(c.limits);
+        {
+            CaptureStdout quiet;
+            ScriptHost::Create(first->Context().Scripts())->RunChunk(c.spend);
+        }
+        CaptureStdout secondOut;
+        ScriptHost::Create(second->Context().Scripts())->RunChunk(c.probe);
+        EXPECT_NE(secondOut.Finish().find(c.expected), std::string::npos);
+        CaptureStdout firstOut;
+        ScriptHost::Create(first->Context().Scripts())->RunChunk(c.probe);
+        EXPECT_EQ(firstOut.Finish().find(c.expected), std::string::npos);
+    }
+}
+
+// Each demo's context hears the errors of its own load only.
+TEST_F(DemoTest, TwoDemosHearOnlyTheirOwnErrors)
+{
+    auto broken = Load("Render = {{src='none', target={'x'}, shader='bad'}}",
+                       {{"bad.fx", std::string(kPaintEffect) + "error('broken')"}});
+    auto clean = Load("Render = {{src='none', target={'x'}, shader='paint'}}", {{"paint.fx", kPaintEffect}});
+    EXPECT_NE(broken->Context().FirstError().find("bad.fx:3: broken"), std::string::npos) << log;
+    EXPECT_EQ(clean->Context().FirstError(), "");
 }
 
 TEST_F(DemoTest, ScriptErrorKeepsTheGlobalsSetBeforeIt)
@@ -352,6 +402,7 @@ TEST_F(DemoTest, MusicThroughASymlinkMustLeadIntoTheDemosFolder)
         fs::current_path(c.fallback ? folder + "/demo" : folder);
         WriteArchive(std::string("soundfile = '") + c.soundfile + "'");
         Demo demo(*context);
+        Open(demo);
         if (c.fallback)
             demo.SetMusicFallback(c.fallback);
         CaptureStdout capture;

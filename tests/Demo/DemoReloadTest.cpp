@@ -40,6 +40,7 @@ protected:
             if (entry == name)
                 data = bytes;
         WriteArchive(script.empty() ? Script("1,0,0,1") : script, files);
+        Open(*demo);
         CaptureStdout capture;
         demo->Reload({name});
         log = capture.Finish();
@@ -120,6 +121,7 @@ TEST_F(DemoReloadTest, ReloadAllRebuildsEveryObject)
     files[0].second = DemoScenes::Files()[2].second;  // quad.MRZ holds the triangle
     files.back().second = DemoScenes::FlatEffect(".grba");
     WriteArchive(Script("1,0,0,1"), files);
+    Open(*demo);
     demo->ReloadAll();
     EXPECT_EQ(Frame(224, 224), (Rgb{0, 0, 0}));
     EXPECT_EQ(Frame(32, 32), (Rgb{0, 255, 0}));

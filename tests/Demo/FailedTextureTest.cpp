@@ -116,6 +116,7 @@ TEST_F(FailedTextureTest, EachIsReportedAndReadOnceUntilItsFileIsSaved)
     EXPECT_EQ(demo->Budget().Used(), 0u) << "nothing kept of the failed decode";
 
     WriteArchive(kScript, Files(GreenPng(), jpeg));
+    Open(*demo);
     EXPECT_EQ(Frames(*demo, 5), (std::vector<uint8_t>{255, 255, 255, 255, 255, 255})) << "not read again";
 
     CaptureStdout reload;

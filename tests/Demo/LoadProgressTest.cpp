@@ -38,6 +38,7 @@ protected:
         entries.push_back({"other.fx", DemoScenes::Effect("", "gl_FragColor = vec4(0.5);")});
         WriteArchive(kScript, entries);
         auto demo = std::make_unique<Demo>(*context);
+        Open(*demo);
         Demo* watched = demo.get();
         demo->SetLoadProgress([this, watched, stopAt](int done, int total) {
             reports.push_back({done, total, watched->SceneCount(), watched->EffectCount()});

@@ -139,14 +139,12 @@ TEST_F(EffectLinkTest, ReleasedEffectDeletesItsProgramOnlyWhenAsked)
     ASSERT_TRUE(fragment.Compile(kFragment, GL_FRAGMENT_SHADER));
     for (bool deleting : {false, true}) {
         SCOPED_TRACE(deleting);
-        Effect::SetDeleteProgramOnRelease(deleting);
         GLuint program = 0;
         {
-            Effect effect(*context);
+            Effect effect(*context, deleting ? EffectPrograms::DeletedWithEffect : EffectPrograms::KeptByContext);
             ASSERT_TRUE(effect.Link(vertex, fragment));
             program = effect.Program();
         }
         EXPECT_EQ(glIsProgram(program), deleting ? GL_FALSE : GL_TRUE);
     }
-    Effect::SetDeleteProgramOnRelease(false);
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 TEST(Log, EachLevelHasItsPrefixAndEndsWithAnEmptyLine)
@@ -29,22 +30,24 @@ TEST(Log, MessageEndingInLineFeedsEndsWithOneEmptyLine)
     EXPECT_EQ(out.Finish(), "[INF] line\n\n[ERR] InfoLog:\n0:3(1): error: x\n\n[WRN] inner\nlines\n\n");
 }
 
-namespace {
-std::vector<std::string> hooked;
-}  // namespace
-
-// The error hook sees error entries and direct error messages, nothing else.
-TEST(Log, ErrorHookSeesErrorEntriesAndErrorMessages)
+// A sink's errors are the error entries and direct error messages, nothing
+// else.
+TEST(Log, SinkSeesErrorEntriesAndErrorMessagesAsErrors)
 {
-    hooked.clear();
-    SetLogErrorHook([](const char* message) { hooked.push_back(message); });
+    std::vector<std::string> hooked;
+    const LogProblemListener sink = [&](const char* level, const char* message) {
+        if (std::string(level) == "[ERR]")
+            hooked.push_back(message);
+    };
     CaptureStdout out;
-    LogError("broken %d", 1);
-    LogWarning("careful");
-    LogInfo("fine");
-    PrintOut("banner\n");
-    PrintOutError("ERROR: %s\n", "demo.lua:8: '}' expected");
-    SetLogErrorHook(nullptr);
+    {
+        LogSinkScope scope(sink);
+        LogError("broken %d", 1);
+        LogWarning("careful");
+        LogInfo("fine");
+        PrintOut("banner\n");
+        PrintOutError("ERROR: %s\n", "demo.lua:8: '}' expected");
+    }
     LogError("after");
     EXPECT_EQ(out.Finish(), "[ERR] broken 1\n\n[WRN] careful\n\n[INF] fine\n\nbanner\n"
                             "ERROR: demo.lua:8: '}' expected\n[ERR] after\n\n");
@@ -73,18 +76,53 @@ TEST(Log, OutputIsCompleteWhenTheProcessEndsAtOnce)
     EXPECT_EQ(out.Finish(), "[INF] flushed\n\n");
 }
 
-TEST(Log, ProblemListenerHearsErrorsAndWarnings)
+TEST(Log, SinkHearsErrorsAndWarnings)
 {
     std::string heard;
-    SetLogProblemListener([&](const char* level, const char* message) { heard += std::string(level) + message + ";"; });
+    const LogProblemListener sink = [&](const char* level, const char* message) {
+        heard += std::string(level) + message + ";";
+    };
     CaptureStdout out;
-    LogError("bad %d", 1);
-    LogInfo("fine");
-    LogWarning("odd");
-    PrintOut("plain");
-    PrintOutError("ERROR: %s", "script");
-    SetLogProblemListener(nullptr);
+    {
+        LogSinkScope scope(sink);
+        LogError("bad %d", 1);
+        LogInfo("fine");
+        LogWarning("odd");
+        PrintOut("plain");
+        PrintOutError("ERROR: %s", "script");
+    }
     LogError("unheard");
     out.Finish();
     EXPECT_EQ(heard, "[ERR]bad 1;[WRN]odd;[ERR]ERROR: script;");
+}
+
+// Scopes nest, the inner sink hearing alone, and each sink hears only the
+// thread that made its scope: two demos working side by side hear their own.
+TEST(Log, SinkHearsItsOwnScopeAndThread)
+{
+    std::string outer;
+    std::string inner;
+    std::string other;
+    const LogProblemListener outerSink = [&](const char*, const char* message) { outer += message; };
+    const LogProblemListener innerSink = [&](const char*, const char* message) { inner += message; };
+    const LogProblemListener otherSink = [&](const char*, const char* message) { other += message; };
+    CaptureStdout out;
+    {
+        LogSinkScope scope(outerSink);
+        LogError("a");
+        {
+            LogSinkScope nested(innerSink);
+            LogError("b");
+            std::thread([&] {
+                LogSinkScope own(otherSink);
+                LogError("c");
+            }).join();
+            std::thread([] { LogError("d"); }).join();
+        }
+        LogError("e");
+    }
+    out.Finish();
+    EXPECT_EQ(outer, "ae");
+    EXPECT_EQ(inner, "b");
+    EXPECT_EQ(other, "c");
 }

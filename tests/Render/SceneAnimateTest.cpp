@@ -57,7 +57,7 @@ TEST_F(SceneAnimateTest, AnimatedTransformMovesAndHidesTheTriangle)
     AnimWriter animation(1, 1);
     const AnimationKey keys[] = {{Matrix4{}, 1.0f}, {Translation(1.4f, 0, 0), 1.0f}, {Translation(1.4f, 0, 0), 0.4f}};
     animation.WriteTrack("mover", keys);
-    MountArchive({{"scenes\\demo\\tri.MRZ", Text(scene.Bytes())},
+    MountArchive(archive, {{"scenes\\demo\\tri.MRZ", Text(scene.Bytes())},
                   {"scenes\\demo\\tri_mrz.anim", Text(animation.Bytes())},
                   {"scenes\\demo\\green.png", GreenPng()}});
     LoadSquare("scenes\\demo\\tri.MRZ");
@@ -98,7 +98,7 @@ TEST_F(SceneAnimateTest, SkinnedMeshMovesEveryFrameWithoutNewBuffers)
     for (int k = 0; k < kFrames; ++k)
         keys.push_back({Translation(1.4f * k / (kFrames - 1), 0, 0), 1.0f});
     animation.WriteTrack("bone", keys);
-    MountArchive({{"s\\skin.MRZ", Text(scene.Bytes())},
+    MountArchive(archive, {{"s\\skin.MRZ", Text(scene.Bytes())},
                   {"s\\skin_mrz.anim", Text(animation.Bytes())},
                   {"s\\green.png", GreenPng()}});
     LoadSquare("s\\skin.MRZ");

@@ -20,14 +20,14 @@ protected:
     {
         RequireHeadlessGL();
         context = std::make_unique<RenderContext>();
-        textures = std::make_unique<TextureCache>(*context, budget);
+        textures = std::make_unique<TextureCache>(*context, budget, archive);
     }
 
     // Constructs the scene from path with the archive as it stands.
     void Load(const std::string& path)
     {
         CaptureStdout capture;
-        scene = std::make_unique<Aster::Scene>(*context, *textures, "scene", path);
+        scene = std::make_unique<Aster::Scene>(*context, SceneSource{archive, scripts, *textures}, "scene", path);
         log = capture.Finish();
     }
 
@@ -45,6 +45,8 @@ protected:
     const Matrix4& GlobalMatrix(const std::string& name) { return Data().renderer->GlobalMatrices().at(name); }
 
     std::unique_ptr<RenderContext> context;
+    DemoArchive archive;
+    ScriptAllowance scripts;
     ResourceBudget budget;
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<Aster::Scene> scene;

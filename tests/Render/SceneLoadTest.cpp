@@ -78,7 +78,7 @@ TEST_F(SceneTest, FailedLoadLogsAndLeavesAnEmptySceneThatUpdatesAndDraws)
         ArchiveEntries entries;
         if (!c.file.empty())
             entries.push_back({c.path, c.file});
-        MountArchive(entries);
+        MountArchive(archive, entries);
         Load(c.path);
         EXPECT_TRUE(InOrder(log, c.logged)) << log;
         EXPECT_EQ(log.find("Animation"), std::string::npos) << log;
@@ -116,7 +116,7 @@ TEST_F(SceneTest, MissingCameraOrAnimationIsLoggedAndTheSceneStillLoads)
         ArchiveEntries entries{{"s\\x.MRZ", c.scene}};
         if (!c.animation.empty())
             entries.push_back({"s\\x_mrz.anim", c.animation});
-        MountArchive(entries);
+        MountArchive(archive, entries);
         Load("s\\x.MRZ");
         EXPECT_TRUE(InOrder(log, c.logged)) << log;
         if (c.logged.size() == 0) {
@@ -136,7 +136,7 @@ TEST_F(SceneTest, MissingCameraOrAnimationIsLoggedAndTheSceneStillLoads)
 
 TEST_F(SceneTest, PathEndingIsComparedExactlyAndTheAnimationIsNamedAfterTheLastDot)
 {
-    MountArchive({{"s\\x.MRZ.MRZ", TriangleFile()}, {"s\\x.MRZ_mrz.anim", StillAnimation()}});
+    MountArchive(archive, {{"s\\x.MRZ.MRZ", TriangleFile()}, {"s\\x.MRZ_mrz.anim", StillAnimation()}});
     Load("s\\x.MRZ.MRZ");
     EXPECT_EQ(log, "");
     EXPECT_NE(Data().root, nullptr);

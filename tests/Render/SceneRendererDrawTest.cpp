@@ -68,7 +68,7 @@ TEST_F(SceneRendererDrawTest, MaterialsAndTexturesDecideTheColour)
         {"material colour over the global one", true, {}, {0.5f, 1, 1, 1}, {100, 100, 50}, ""},
     };
     const std::string noEnd = SolidJpeg(blue);
-    MountArchive({{"tex\\green.png", SolidPng(green)},
+    MountArchive(archive, {{"tex\\green.png", SolidPng(green)},
                   {"tex\\blue.jpg", SolidJpeg(blue)},
                   {"tex\\noend.jpg", noEnd.substr(0, noEnd.size() - 2)},
                   {"tex\\junk.png", "neither PNG nor JPEG"}});
@@ -131,12 +131,12 @@ TEST_F(SceneRendererDrawTest, DestructionReleasesEveryBufferAndTexture)
             count += glIsTexture(name) ? 1 : 0;
         return count;
     };
-    MountArchive({{"green.png", SolidPng({0, 255, 0})}});
+    MountArchive(archive, {{"green.png", SolidPng({0, 255, 0})}});
     renderer.reset();
     const int buffers = CountGLBuffers();
     const int textureCount = countTextures();
 
-    renderer = std::make_unique<SceneRenderer>(*context, *textures);
+    renderer = std::make_unique<SceneRenderer>(*context, SceneSource{archive, scripts, *textures});
     Material material("plain");
     material.textureParams["color_tex"] = "green.png";
     Load(TriangleScene(material));
@@ -234,7 +234,7 @@ TEST_F(SceneRendererDrawTest, OverrideEffectDrawsEveryMesh)
 {
     const Rgb blue{0, 0, 255};
     const Rgb red{255, 0, 0};
-    MountArchive({{"fx\\metal.fx", FlatEffect(blue)}, {"fx\\override.fx", FlatEffect(red)}});
+    MountArchive(archive, {{"fx\\metal.fx", FlatEffect(blue)}, {"fx\\override.fx", FlatEffect(red)}});
     renderer->SetBasePath("fx\\");
     MrzWriter writer;
     writer.WriteGroup(0, "root");

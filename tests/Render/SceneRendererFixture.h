@@ -1,5 +1,5 @@
 // Scenes for the renderer and scene tests: a triangle in front of a camera,
-// written with MrzWriter, files packed into the process-wide archive, and
+// written with MrzWriter, files packed into the fixture's archive, and
 // drawing with pixels read back; SceneRendererTest prepares and draws them.
 //
 // The triangle (-1,-1) (1,-1) (0,1) lies in the plane z = 0, facing +z. Its
@@ -15,6 +15,7 @@
 #include "Render/SceneRenderer.h"
 #include "Render/TextureCache.h"
 #include "Resource/ResourceBudget.h"
+#include "Resource/ScriptAllowance.h"
 #include "Scene/MrzLoader.h"
 #include "Scene/MrzWriter.h"
 #include "Scene/Projection.h"
@@ -111,13 +112,12 @@ inline std::string Text(const std::vector<uint8_t>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Makes the entries the process-wide archive.
-inline void MountArchive(const ArchiveEntries& entries)
+// Makes the entries the archive's.
+inline void MountArchive(DemoArchive& archive, const ArchiveEntries& entries)
 {
     std::string bytes;
     ASSERT_TRUE(BuildDemoArchive(entries, bytes));
-    OpenDemoArchive("");
-    ASSERT_TRUE(CurrentDemoArchive()->LoadBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), "fixture.qdb"));
+    ASSERT_TRUE(archive.LoadBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), "fixture.qdb"));
 }
 
 // An effect file whose meshes come out in one flat colour.
@@ -177,14 +177,14 @@ protected:
     {
         RequireHeadlessGL();
         context = std::make_unique<RenderContext>();
-        textures = std::make_unique<TextureCache>(*context, budget);
+        textures = std::make_unique<TextureCache>(*context, budget, archive);
         NewRenderer();
     }
 
     // Replaces the renderer with a fresh one reading its files below basePath.
     void NewRenderer(const std::string& basePath = "")
     {
-        renderer = std::make_unique<SceneRenderer>(*context, *textures);
+        renderer = std::make_unique<SceneRenderer>(*context, SceneSource{archive, scripts, *textures});
         renderer->SetBasePath(basePath);
         SetCamera(*renderer);
     }
@@ -206,6 +206,8 @@ protected:
     }
 
     std::unique_ptr<RenderContext> context;
+    DemoArchive archive;
+    ScriptAllowance scripts;
     ResourceBudget budget;
     std::unique_ptr<TextureCache> textures;  // outlives the renderer that borrows from it
     std::unique_ptr<SceneRenderer> renderer;

@@ -29,7 +29,7 @@ protected:
         if (HasFatalFailure())
             return;
         renderer->SetBasePath("fx\\");
-        MountArchive({{"fx\\metal.fx", FlatEffect(kBlue)},
+        MountArchive(archive, {{"fx\\metal.fx", FlatEffect(kBlue)},
                       {"fx\\glass.fx", FlatEffect(kRed)},
                       {"fx\\broken.fx", "VertexShader = [[ void main(void) { nonsense } ]]"}});
     }
@@ -129,7 +129,7 @@ TEST_F(SceneRendererMaterialTest, MeshBeforeItsMaterialInTheWalkKeepsTheDefaultE
 
 TEST_F(SceneRendererMaterialTest, MaterialOutsideTheTreeIsNeverPrepared)
 {
-    MountArchive({{"fx\\metal.fx", FlatEffect(kBlue)}, {"fx\\green.png", "never read"}});
+    MountArchive(archive, {{"fx\\metal.fx", FlatEffect(kBlue)}, {"fx\\green.png", "never read"}});
     Material outside("hull_metal");
     outside.vectorParams["color"] = {0.5f, 1, 1, 1};
     outside.textureParams["color_tex"] = "green.png";

@@ -44,7 +44,7 @@ class SceneUpdateTest : public SceneTest {
 protected:
     void LoadCameras()
     {
-        MountArchive({{"s\\c.MRZ", CamerasScene()}});
+        MountArchive(archive, {{"s\\c.MRZ", CamerasScene()}});
         Load("s\\c.MRZ");
         ASSERT_NE(Data().root, nullptr);
     }
@@ -115,7 +115,7 @@ TEST_F(SceneUpdateTest, CameraNameChoosesTheViewpoint)
 
 TEST_F(SceneUpdateTest, SceneWithoutCameraKeepsIdentityViewAndTheEarlierEyePosition)
 {
-    MountArchive({{"s\\n.MRZ", Text(BareTriangleScene().Bytes())}});
+    MountArchive(archive, {{"s\\n.MRZ", Text(BareTriangleScene().Bytes())}});
     Load("s\\n.MRZ");
     Data().renderer->SetGlobalVector("eyepos", {7, 8, 9, 1});
     Data().renderer->SetView(Translation(1, 2, 3));

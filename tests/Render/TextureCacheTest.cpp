@@ -67,7 +67,7 @@ protected:
     Texture* LoadTwice(uint64_t budgetBytes, const std::string& path)
     {
         budget = std::make_unique<ResourceBudget>(budgetBytes);
-        textures = std::make_unique<TextureCache>(*context, *budget);
+        textures = std::make_unique<TextureCache>(*context, *budget, archive);
         CaptureStdout capture;
         Texture* first = textures->Load(path);
         EXPECT_EQ(textures->Load(path), first);
@@ -76,6 +76,8 @@ protected:
     }
 
     std::unique_ptr<RenderContext> context;
+    DemoArchive archive;
+    ScriptAllowance scripts;
     std::unique_ptr<ResourceBudget> budget;
     std::unique_ptr<TextureCache> textures;
     std::string log;
@@ -90,9 +92,9 @@ int Lines(const std::string& text)
 
 TEST_F(TextureCacheTest, ScenesNamingOneFileShareOneTexture)
 {
-    MountArchive({{"a\\grey.png", GreyPng(2, 2)}, {"b\\grey.png", GreyPng(4, 4)}});
+    MountArchive(archive, {{"a\\grey.png", GreyPng(2, 2)}, {"b\\grey.png", GreyPng(4, 4)}});
     ResourceBudget demoBudget;
-    TextureCache cache(*context, demoBudget);
+    TextureCache cache(*context, demoBudget, archive);
     struct {
         const char* basePath;
         size_t texturesAfter;
@@ -100,7 +102,7 @@ TEST_F(TextureCacheTest, ScenesNamingOneFileShareOneTexture)
     std::vector<std::unique_ptr<SceneRenderer>> renderers;
     std::vector<NodeTree> trees;
     for (const auto& scene : scenes) {
-        renderers.push_back(std::make_unique<SceneRenderer>(*context, cache));
+        renderers.push_back(std::make_unique<SceneRenderer>(*context, SceneSource{archive, scripts, cache}));
         renderers.back()->SetBasePath(scene.basePath);
         trees.push_back(TexturedTriangle("grey.png"));
         renderers.back()->Prepare(trees.back().root.get());
@@ -111,7 +113,7 @@ TEST_F(TextureCacheTest, ScenesNamingOneFileShareOneTexture)
 
 TEST_F(TextureCacheTest, PicturesThatFailOrPassTheBudgetOrTheSideLimitAreReportedOnce)
 {
-    MountArchive({{"fits.png", GreyPng(16, 16)},
+    MountArchive(archive, {{"fits.png", GreyPng(16, 16)},
                   {"fits.jpg", GreyJpeg(16, 16)},
                   {"wide.png", GreyPng(kMaxTextureSide + 1, 1)},
                   {"wide.jpg", GreyJpeg(kMaxTextureSide + 1, 8)},
@@ -152,7 +154,7 @@ TEST_F(TextureCacheTest, HugePictureFromASmallFileIsRefusedBeforeItsPixelsExist)
 {
     const std::string png = GreyPng(16384, 16384, 1, 0);  // 1 GiB of pixels once decoded
     ASSERT_LT(png.size(), 64u * 1024);
-    MountArchive({{"bomb.png", png}});
+    MountArchive(archive, {{"bomb.png", png}});
     const long peakBefore = PeakKilobytes();
     EXPECT_EQ(LoadTwice(ResourceBudget::kDefaultBytes, "bomb.png"), nullptr);
     EXPECT_NE(log.find("bomb.png skipped: 16384x16384, more than 8192 pixels a side"), std::string::npos) << log;
@@ -161,10 +163,10 @@ TEST_F(TextureCacheTest, HugePictureFromASmallFileIsRefusedBeforeItsPixelsExist)
 
 TEST_F(TextureCacheTest, RefusedTextureDrawsWithTheWhiteDefault)
 {
-    MountArchive({{"grey.png", GreyPng(4, 4)}});
+    MountArchive(archive, {{"grey.png", GreyPng(4, 4)}});
     ResourceBudget tight(4 * 4 * 4);  // the GPU copy alone fits, not with the decoded pixels
-    TextureCache cache(*context, tight);
-    SceneRenderer renderer(*context, cache);
+    TextureCache cache(*context, tight, archive);
+    SceneRenderer renderer(*context, SceneSource{archive, scripts, cache});
     SetCamera(renderer);
     NodeTree tree = TexturedTriangle("grey.png");
     CaptureStdout capture;

@@ -44,19 +44,21 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
+    // The text a read of archive gives, or "(failed)"; checks the 0 byte
+    // after the data.
+    std::string Read(const std::string& name)
+    {
+        ResourceFile file(archive, name);
+        if (!file.ok)
+            return "(failed)";
+        EXPECT_EQ(file.data[file.size], 0) << name;
+        return std::string(reinterpret_cast<const char*>(file.data), file.size);
+    }
+
     std::string dir;
     std::string path;
+    DemoArchive archive;
 };
-
-// The text a read gives, or "(failed)"; checks the 0 byte after the data.
-std::string Read(const std::string& name)
-{
-    ResourceFile file(name);
-    if (!file.ok)
-        return "(failed)";
-    EXPECT_EQ(file.data[file.size], 0) << name;
-    return std::string(reinterpret_cast<const char*>(file.data), file.size);
-}
 
 }  // namespace
 
@@ -85,7 +87,7 @@ TEST_F(DemoArchiveTest, FailedWriteLeavesTheExistingArchiveAndNoTemporaryFile)
     EXPECT_FALSE(WriteDemoArchive(dir + "/missing/demo.qdb", {{"demo.lua", "new"}}));
     out.Finish();
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-    ASSERT_TRUE(OpenDemoArchive(path));
+    ASSERT_TRUE(archive.Load(path));
     EXPECT_EQ(Read("demo.lua"), "old");
 }
 
@@ -94,21 +96,21 @@ TEST_F(DemoArchiveTest, ReadsGiveTheEntryBytesFollowedByAZeroByte)
     ASSERT_TRUE(WriteDemoArchive(path, {{"demo.lua", "Buffer = {}"},
                                            {"scenes\\a.mrz", Bytes("\x01\0\x02", 3)},
                                            {"b.fx", "x"}}));
-    ASSERT_TRUE(OpenDemoArchive(path));
+    ASSERT_TRUE(archive.Load(path));
     EXPECT_EQ(Read("demo.lua"), "Buffer = {}");
     EXPECT_EQ(Read("scenes\\a.mrz"), Bytes("\x01\0\x02", 3));
     EXPECT_EQ(Read("b.fx"), "x");
-    ResourceFile text("demo.lua");
+    ResourceFile text(archive, "demo.lua");
     EXPECT_STREQ(reinterpret_cast<const char*>(text.data), "Buffer = {}");
 }
 
 TEST_F(DemoArchiveTest, FailedReadsSayWhichNameAndGiveNothing)
 {
     ASSERT_TRUE(WriteDemoArchive(path, {{"demo.lua", "x"}, {"empty.fx", ""}, {"scenes\\a.mrz", "m"}}));
-    ASSERT_TRUE(OpenDemoArchive(path));
+    ASSERT_TRUE(archive.Load(path));
     for (const char* name : {"absent", "empty.fx", "Demo.lua", "scenes/a.mrz", "demo.lua "}) {
         CaptureStdout out;
-        ResourceFile file(name);
+        ResourceFile file(archive, name);
         EXPECT_EQ(out.Finish(), std::string("[ERR] Failed load from QDB : ") + name + "\n\n");
         EXPECT_FALSE(file.ok) << name;
         EXPECT_EQ(file.data, nullptr) << name;
@@ -119,8 +121,8 @@ TEST_F(DemoArchiveTest, FailedReadsSayWhichNameAndGiveNothing)
 TEST_F(DemoArchiveTest, ArchiveWithoutEntriesOpensAndEveryReadFails)
 {
     ASSERT_TRUE(WriteDemoArchive(path, {}));
-    EXPECT_TRUE(OpenDemoArchive(path));
-    EXPECT_TRUE(CurrentDemoArchive()->Entries().empty());
+    EXPECT_TRUE(archive.Load(path));
+    EXPECT_TRUE(archive.Entries().empty());
     CaptureStdout out;
     EXPECT_EQ(Read("demo.lua"), "(failed)");
     EXPECT_EQ(out.Finish(), "[ERR] Failed load from QDB : demo.lua\n\n");
@@ -129,30 +131,29 @@ TEST_F(DemoArchiveTest, ArchiveWithoutEntriesOpensAndEveryReadFails)
 TEST_F(DemoArchiveTest, LaterEntryOfTheSameNameWins)
 {
     ASSERT_TRUE(WriteDemoArchive(path, {{"demo.lua", "first"}, {"other", "o"}, {"demo.lua", "second"}}));
-    ASSERT_TRUE(OpenDemoArchive(path));
+    ASSERT_TRUE(archive.Load(path));
     EXPECT_EQ(Read("demo.lua"), "second");
     EXPECT_EQ(Read("other"), "o");
-    EXPECT_EQ(CurrentDemoArchive()->Entries().size(), 3u);
+    EXPECT_EQ(archive.Entries().size(), 3u);
 }
 
 TEST_F(DemoArchiveTest, MissingFileGivesAnEmptyArchiveQuietly)
 {
     CaptureStdout out;
-    EXPECT_FALSE(OpenDemoArchive(dir + "/absent.qdb"));
+    EXPECT_FALSE(archive.Load(dir + "/absent.qdb"));
     EXPECT_EQ(out.Finish(), "");
-    ASSERT_NE(CurrentDemoArchive(), nullptr);
-    EXPECT_TRUE(CurrentDemoArchive()->Entries().empty());
+    EXPECT_TRUE(archive.Entries().empty());
 }
 
 TEST_F(DemoArchiveTest, ReopeningReplacesEverything)
 {
     ASSERT_TRUE(WriteDemoArchive(path, {{"only-in-first", "1"}, {"shared", "old"}}));
-    ASSERT_TRUE(OpenDemoArchive(path));
+    ASSERT_TRUE(archive.Load(path));
     std::string second = dir + "/second.qdb";
     ASSERT_TRUE(WriteDemoArchive(second, {{"shared", "new"}}));
-    ASSERT_TRUE(OpenDemoArchive(second));
-    EXPECT_EQ(CurrentDemoArchive()->Find("only-in-first"), nullptr);
-    EXPECT_EQ(CurrentDemoArchive()->Entries().size(), 1u);
+    ASSERT_TRUE(archive.Load(second));
+    EXPECT_EQ(archive.Find("only-in-first"), nullptr);
+    EXPECT_EQ(archive.Entries().size(), 1u);
     EXPECT_EQ(Read("shared"), "new");
 }
 
@@ -161,7 +162,7 @@ TEST_F(DemoArchiveTest, BytesAfterTheLastBlockAreIgnored)
     std::string bytes;
     ASSERT_TRUE(BuildDemoArchive({{"a", "xy"}}, bytes));
     WriteRaw(bytes + "trailing junk");
-    ASSERT_TRUE(OpenDemoArchive(path));
+    ASSERT_TRUE(archive.Load(path));
     EXPECT_EQ(Read("a"), "xy");
 }
 
@@ -169,9 +170,9 @@ TEST_F(DemoArchiveTest, NegativeCountGivesAnEmptyArchive)
 {
     WriteRaw(Bytes("QDB\0", 4) + U32(0xFFFFFFFF) + U32(1) + Bytes("a\0x\0", 4));
     CaptureStdout out;
-    EXPECT_TRUE(OpenDemoArchive(path));
+    EXPECT_TRUE(archive.Load(path));
     EXPECT_EQ(out.Finish(), "");
-    EXPECT_TRUE(CurrentDemoArchive()->Entries().empty());
+    EXPECT_TRUE(archive.Entries().empty());
 }
 
 TEST_F(DemoArchiveTest, DamagedTableGivesAnEmptyArchiveAndOneLine)
@@ -195,13 +196,13 @@ TEST_F(DemoArchiveTest, DamagedTableGivesAnEmptyArchiveAndOneLine)
     for (const auto& c : cases) {
         WriteRaw(c.bytes);
         CaptureStdout out;
-        EXPECT_FALSE(OpenDemoArchive(path)) << c.what;
+        EXPECT_FALSE(archive.Load(path)) << c.what;
         std::string text = out.Finish();
         EXPECT_EQ(text.rfind("[ERR] Damaged demo archive " + path + ": ", 0), 0u) << c.what << ": " << text;
         EXPECT_NE(text.find(" at offset " + std::to_string(c.offset) + "\n\n"), std::string::npos)
             << c.what << ": " << text;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << c.what;
-        EXPECT_TRUE(CurrentDemoArchive()->Entries().empty()) << c.what;
+        EXPECT_TRUE(archive.Entries().empty()) << c.what;
         CaptureStdout quiet;
         EXPECT_EQ(Read("a"), "(failed)") << c.what;
     }

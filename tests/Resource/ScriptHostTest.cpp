@@ -11,9 +11,10 @@
 
 namespace {
 
-std::unique_ptr<ScriptHost> HostWith(const char* script)
+// On the demo's allowance given, or on one of its own.
+std::unique_ptr<ScriptHost> HostWith(const char* script, ScriptAllowance* demo = nullptr)
 {
-    std::unique_ptr<ScriptHost> host = ScriptHost::Create();
+    std::unique_ptr<ScriptHost> host = demo ? ScriptHost::Create(*demo) : ScriptHost::Create();
     EXPECT_NE(host, nullptr);
     if (host) {
         EXPECT_TRUE(host->RunChunk(script)) << script;
@@ -346,22 +347,23 @@ TEST(ScriptHostSandbox, HostsShareOneAllowanceUntilItStartsAgain)
     };
     const char* small = "local x = 0 for i = 1, 2000 do x = x + i end";
     for (const Case& c : cases) {
-        ScriptHost::StartDemoLoad(c.shared);
+        ScriptAllowance demo;
+        demo.Start(c.shared);
         std::string messages;
         for (int i = 0; i < 4; ++i) {
-            auto host = ScriptHost::Create(c.own);
+            auto host = ScriptHost::Create(demo, c.own);
             ASSERT_NE(host, nullptr);
             CaptureStdout out;
             EXPECT_FALSE(host->RunChunk(c.spin));
             messages += out.Finish();
         }
         EXPECT_NE(messages.find("its limit of"), std::string::npos) << messages;
-        auto late = ScriptHost::Create(c.own);
+        auto late = ScriptHost::Create(demo, c.own);
         CaptureStdout out;
         EXPECT_FALSE(late->RunChunk(small));
         EXPECT_NE(out.Finish().find(c.sharedMessage), std::string::npos);
-        ScriptHost::StartDemoLoad();
-        auto fresh = ScriptHost::Create(c.own);
+        demo.Start();
+        auto fresh = ScriptHost::Create(demo, c.own);
         EXPECT_TRUE(fresh->RunChunk(small)) << c.sharedMessage;
     }
 }
@@ -446,19 +448,20 @@ TEST(ScriptHostSandbox, CopiesOfAllTheDemosScriptsShareOneAllowance)
 {
     SharedScriptLimits shared;
     shared.copiedBytes = size_t(3) << 20;
-    ScriptHost::StartDemoLoad(shared);
+    ScriptAllowance demo;
+    demo.Start(shared);
     int copies = 0;
     std::string message;
     for (int hosts = 0; hosts < 10 && message.empty(); ++hosts) {
-        auto host = HostWith("s = string.rep('x', 1048576)");
+        auto host = HostWith("s = string.rep('x', 1048576)", &demo);
         if (host->EvalString("return s").size() == 1048576)
             ++copies;
         message = host->LimitMessage();
     }
-    ScriptHost::StartDemoLoad();
+    demo.Start();
     EXPECT_EQ(copies, 2);
     EXPECT_EQ(message, "the values read from the demo's scripts passed their shared limit of 3 MiB");
-    auto fresh = HostWith("s = string.rep('x', 1048576)");
+    auto fresh = HostWith("s = string.rep('x', 1048576)", &demo);
     EXPECT_EQ(fresh->EvalString("return s").size(), 1048576u);
 }
 

@@ -44,8 +44,9 @@ int ExitCodeAfterSigterm(int (*work)())
 
 int EndlessScript()
 {
-    ScriptHost::StartDemoLoad({UINT64_MAX, 1e9});
-    auto host = ScriptHost::Create({UINT64_MAX, size_t(256) << 20, 1e9});
+    ScriptAllowance allowance;
+    allowance.Start({UINT64_MAX, 1e9});
+    auto host = ScriptHost::Create(allowance, {UINT64_MAX, size_t(256) << 20, 1e9});
     const bool ran = host->RunChunk("while true do end");
     return ran ? 0 : kScriptStopped;
 }

@@ -7,9 +7,10 @@
 namespace {
 
 // Runs the chunk in a new host of the current demo load; its global value.
-double ValueAfter(const std::string& chunk)
+// Run on the allowance given, or on one of its own.
+double ValueAfter(const std::string& chunk, ScriptAllowance* allowance = nullptr)
 {
-    auto host = ScriptHost::Create();
+    auto host = allowance ? ScriptHost::Create(*allowance) : ScriptHost::Create();
     EXPECT_NE(host, nullptr);
     EXPECT_TRUE(host->RunChunk(chunk.c_str())) << chunk;
     return host->EvalNumber("return value");
@@ -44,10 +45,8 @@ TEST(ScriptRandom, MathRandomMapsValuesAsLua52)
         {"math.randomseed(42) value = math.random()", 400.0 / 32767},
         {"math.randomseed(42) math.random() value = math.random(32767)", 17870},
     };
-    for (const auto& c : cases) {
-        ScriptHost::StartDemoLoad();
+    for (const auto& c : cases)
         EXPECT_EQ(ValueAfter(c.chunk), c.value) << c.chunk;
-    }
     EXPECT_EQ(0.0012512588885158849, 41.0 / 32767);
 }
 
@@ -91,10 +90,10 @@ TEST(ScriptRandom, WrongArgumentsFailAsInLua)
 // before it stopped, and the next load starts over.
 TEST(ScriptRandom, HostsOfOneLoadShareOneSequence)
 {
-    ScriptHost::StartDemoLoad();
-    EXPECT_EQ(ValueAfter("value = math.random(32767)"), 42);
-    EXPECT_EQ(ValueAfter("value = math.random(32767)"), 18468);
-    EXPECT_EQ(ValueAfter("value = math.random(32767)"), 6335);
-    ScriptHost::StartDemoLoad();
-    EXPECT_EQ(ValueAfter("value = math.random(32767)"), 42);
+    ScriptAllowance load;
+    EXPECT_EQ(ValueAfter("value = math.random(32767)", &load), 42);
+    EXPECT_EQ(ValueAfter("value = math.random(32767)", &load), 18468);
+    EXPECT_EQ(ValueAfter("value = math.random(32767)", &load), 6335);
+    load.Start();
+    EXPECT_EQ(ValueAfter("value = math.random(32767)", &load), 42);
 }

@@ -100,12 +100,12 @@ TEST(ScriptSandbox, FinalizerAddedLaterNeverRuns)
 // next demo starts afresh.
 TEST(ScriptSandbox, OutputPastTheBudgetIsDropped)
 {
-    ScriptHost::StartDemoLoad();
-    auto host = ScriptHost::Create();
+    ScriptAllowance demo;
+    auto host = ScriptHost::Create(demo);
     ASSERT_NE(host, nullptr);
     CaptureStdout out;
     EXPECT_TRUE(host->RunChunk("local line = string.rep('x', 1000) for i = 1, 1000 do print(line) io.write(line) end"));
-    auto other = ScriptHost::Create();
+    auto other = ScriptHost::Create(demo);
     EXPECT_TRUE(other->RunChunk("print('more')"));
     const std::string text = out.Finish();
     EXPECT_LE(text.size(), kScriptOutputBytes + 4096);
@@ -114,8 +114,8 @@ TEST(ScriptSandbox, OutputPastTheBudgetIsDropped)
     ASSERT_NE(dropped, std::string::npos);
     EXPECT_EQ(text.find("further output dropped", dropped + 1), std::string::npos);
 
-    ScriptHost::StartDemoLoad();
+    demo.Start();
     CaptureStdout next;
-    EXPECT_TRUE(ScriptHost::Create()->RunChunk("print('again')"));
+    EXPECT_TRUE(ScriptHost::Create(demo)->RunChunk("print('again')"));
     EXPECT_EQ(next.Finish(), "[INF] again\n\n");
 }

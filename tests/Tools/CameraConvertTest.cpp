@@ -233,8 +233,9 @@ TEST_F(CameraConvertTest, EveryFormatsLensGivesTheFramedSquareItsSize)
         std::string input = (folder / "source" / (std::string("square.") + lens.extension)).string();
         std::ofstream(input) << model;
         ASSERT_EQ(Convert(input, "square", {"--camera", "Cam"}), 0);
-        ASSERT_TRUE(PackAsDemoArchive(folder));
-        std::string log = DrawConvertedScene("square.MRZ", width, height);
+        DemoArchive archive;
+    ASSERT_TRUE(PackAsDemoArchive(folder, archive));
+        std::string log = DrawConvertedScene(archive, "square.MRZ", width, height);
         EXPECT_EQ(log.find("[ERR]"), std::string::npos) << log;
         std::vector<uint8_t> pixels(size_t(width) * height * 4);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

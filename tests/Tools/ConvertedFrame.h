@@ -13,6 +13,7 @@
 #include "Resource/ArchiveWriter.h"
 #include "Resource/DemoArchive.h"
 #include "Resource/ResourceBudget.h"
+#include "Resource/ScriptAllowance.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@
 #include <string>
 #include <vector>
 
-// Every file of folder, packed as folder/test.qdb and opened as the archive.
-inline bool PackAsDemoArchive(const std::filesystem::path& folder)
+// Every file of folder, packed as folder/test.qdb and opened as archive.
+inline bool PackAsDemoArchive(const std::filesystem::path& folder, DemoArchive& archive)
 {
     ArchiveEntries entries;
     for (const auto& file : std::filesystem::directory_iterator(folder))
@@ -32,20 +33,21 @@ inline bool PackAsDemoArchive(const std::filesystem::path& folder)
             entries.push_back({file.path().filename().string(),
                                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
         }
-    std::string archive = (folder / "test.qdb").string();
-    return WriteDemoArchive(archive, entries) && OpenDemoArchive(archive);
+    const std::string path = (folder / "test.qdb").string();
+    return WriteDemoArchive(path, entries) && archive.Load(path);
 }
 
-// Draws scene file sceneFile (an archive name) into the bottom-left
+// Draws scene file sceneFile (a name in archive) into the bottom-left
 // width x height pixels of the current framebuffer over black; the player's
 // log of the load and the draw.
-inline std::string DrawConvertedScene(const std::string& sceneFile, int width, int height)
+inline std::string DrawConvertedScene(const DemoArchive& archive, const std::string& sceneFile, int width, int height)
 {
     RenderContext context;
     ResourceBudget budget;
-    TextureCache textures(context, budget);
+    ScriptAllowance scripts;
+    TextureCache textures(context, budget, archive);
     CaptureStdout capture;
-    Aster::Scene scene(context, textures, "converted", sceneFile);
+    Aster::Scene scene(context, SceneSource{archive, scripts, textures}, "converted", sceneFile);
     Aster::SceneData& data = scene.Data();
     data.width = width, data.height = height;
     data.Update({}, "Camera", 0, 0);

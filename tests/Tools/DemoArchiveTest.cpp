@@ -25,10 +25,12 @@ TEST(DemoArchive, EveryNamedSceneEffectAndCameraLoadsCleanly)
     if (!std::filesystem::exists(archive))
         GTEST_SKIP() << "no demo.qdb: run scripts/fetch-assets, then build";
     RequireHeadlessGL();
-    ASSERT_TRUE(OpenDemoArchive(archive));
-    ResourceFile script("demo.lua");
+    DemoArchive demo;
+    ASSERT_TRUE(demo.Load(archive));
+    ResourceFile script(demo, "demo.lua");
     ASSERT_TRUE(script.ok);
-    auto host = ScriptHost::Create();
+    ScriptAllowance scripts;
+    auto host = ScriptHost::Create(scripts);
     host->SetScreenSize(1920, 1080);
     ASSERT_TRUE(host->RunChunk(reinterpret_cast<const char*>(script.data)));
 
@@ -39,11 +41,12 @@ TEST(DemoArchive, EveryNamedSceneEffectAndCameraLoadsCleanly)
 
     RenderContext context;
     ResourceBudget budget;
-    TextureCache textures(context, budget);
+    TextureCache textures(context, budget, demo);
     CaptureStdout capture;
     for (int i = 1; i <= host->CountEntries("Scene"); ++i) {
         std::string name = host->EvalString("return Scene[%d].name", i);
-        Aster::Scene scene(context, textures, name, host->EvalString("return Scene[%d].path", i));
+        Aster::Scene scene(context, SceneSource{demo, scripts, textures}, name,
+                           host->EvalString("return Scene[%d].path", i));
         Aster::SceneData& data = scene.Data();
         EXPECT_NE(data.root, nullptr) << name;
         for (const std::string& camera : cameras[name]) {
@@ -57,9 +60,9 @@ TEST(DemoArchive, EveryNamedSceneEffectAndCameraLoadsCleanly)
     for (const std::string& shader : shaders) {
         if (shader.empty())
             continue;
-        ResourceFile fx(shader + ".fx");
+        ResourceFile fx(demo, shader + ".fx");
         Effect effect(context);
-        EXPECT_TRUE(fx.ok && effect.Load(reinterpret_cast<const char*>(fx.data))) << shader;
+        EXPECT_TRUE(fx.ok && effect.Load(scripts, reinterpret_cast<const char*>(fx.data), shader + ".fx")) << shader;
     }
     std::string log = capture.Finish();
     EXPECT_EQ(log.find("[ERR]"), std::string::npos) << log;

@@ -119,9 +119,10 @@ TEST(DocExample, BuiltAndCapturedItShowsWhatTheReferenceSays)
                              (folder / "make.log") + "' 2>&1";
     ASSERT_EQ(std::system(make.c_str()), 0) << ReadWholeFile(folder / "make.log");
 
-    ASSERT_TRUE(OpenDemoArchive(out + "/demo.qdb"));
+    DemoArchive archive;
+    ASSERT_TRUE(archive.Load(out + "/demo.qdb"));
     std::set<std::string> packed;
-    for (const ArchiveEntry& entry : CurrentDemoArchive()->Entries())
+    for (const ArchiveEntry& entry : archive.Entries())
         packed.insert(std::string(entry.name));
     std::istringstream listed(BlockAfter(Lines(ReadWholeFile(kReference.string())), "The archive then holds:"));
     std::set<std::string> documented{std::istream_iterator<std::string>(listed), std::istream_iterator<std::string>()};

@@ -41,8 +41,9 @@ TEST_F(TexturedModelTest, EachQuarterOfTheImageLandsInItsCorner)
 {
     RequireHeadlessGL();
     ASSERT_EQ(Convert(WriteModel(), "square", {"--add-camera", "orbit:2.5,0,1"}), 0);
-    ASSERT_TRUE(PackAsDemoArchive(folder));
-    std::string log = DrawConvertedScene("square.MRZ", kHeadlessWidth, kHeadlessHeight);
+    DemoArchive archive;
+    ASSERT_TRUE(PackAsDemoArchive(folder, archive));
+    std::string log = DrawConvertedScene(archive, "square.MRZ", kHeadlessWidth, kHeadlessHeight);
     EXPECT_EQ(log.find("[ERR]"), std::string::npos) << log;
 
     const int lo = kHeadlessWidth / 2 - 20, hi = kHeadlessWidth / 2 + 20;  // GL rows count from the bottom

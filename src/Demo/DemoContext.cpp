@@ -1,0 +1,52 @@
+#include "Demo/DemoContext.h"
+
+#include "Render/SceneSource.h"
+#include "Resource/DemoFolder.h"
+
+#include <cstring>
+
+DemoContext::DemoContext()
+    : sink([this](const char* level, const char* message) { Heard(level, message); })
+{
+}
+
+bool DemoContext::OpenArchive(const std::string& path)
+{
+    return archive.Load(path);
+}
+
+bool DemoContext::OpenFolder(const std::string& dir, std::string& problem)
+{
+    return OpenDemoFolder(dir, archive, problem);
+}
+
+SceneSource DemoContext::SceneSourceWith(TextureCache& textures)
+{
+    return {archive, scripts, textures, programs};
+}
+
+bool DemoContext::ReadFolderAgain(const std::string& dir)
+{
+    Working working(*this);
+    std::string problem;
+    if (OpenFolder(dir, problem))
+        return true;
+    LogError("%s: the last good demo stays", problem.c_str());
+    return false;
+}
+
+void DemoContext::Heard(const char* level, const char* message)
+{
+    if (std::strcmp(level, "[ERR]") == 0) {
+        if (firstError.empty()) {
+            firstError = message;
+            // Some entries end in their own line feed.
+            while (!firstError.empty() && firstError.back() == '\n')
+                firstError.pop_back();
+        }
+        if (errorHook)
+            errorHook(message);
+    }
+    if (problemListener)
+        problemListener(level, message);
+}

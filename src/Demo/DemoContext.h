@@ -1,0 +1,84 @@
+// What one loaded demo owns that its loaders, scripts and sinks borrow: the
+// archive (or demo folder) its files are read through, the allowance and
+// the random sequence its scripts share, what becomes of its effects' GL
+// programs, and where its problems go besides the log (its first error, for
+// --strict; a listener, for the --dev overlay). As with a Lua state, two
+// contexts in one process share nothing. The demo makes its context the
+// log's sink while it works (Working), so an entry reaches the sinks of the
+// demo it comes from.
+#pragma once
+
+#include "Gfx/Effect.h"
+#include "Platform/Log.h"
+#include "Resource/DemoArchive.h"
+#include "Resource/ScriptAllowance.h"
+
+#include <functional>
+#include <string>
+
+class TextureCache;
+struct SceneSource;
+
+class DemoContext {
+public:
+    DemoContext();
+    DemoContext(const DemoContext&) = delete;
+    DemoContext& operator=(const DemoContext&) = delete;
+
+    // Reads the archive file at path (relative to the working directory) in
+    // place of the one held. False when it cannot be read or is damaged (one
+    // error line); the archive is then empty.
+    bool OpenArchive(const std::string& path);
+    // Reads the files of the demo folder dir as its archive (see
+    // OpenDemoFolder). False, with one line for the user in problem, when the
+    // folder cannot be read; the archive held then stays.
+    bool OpenFolder(const std::string& dir, std::string& problem);
+    // Live development: OpenFolder while the demo works, the problem logged
+    // as an error.
+    bool ReadFolderAgain(const std::string& dir);
+    const DemoArchive& Archive() const { return archive; }
+    DemoArchive& Archive() { return archive; }
+
+    // The allowance every script of the demo draws on. Started afresh at
+    // the demo's start and at each reload, so a reload is charged its own
+    // allowance, not what the start left.
+    ScriptAllowance& Scripts() { return scripts; }
+    void StartScripts() { scripts.Start(); }
+
+    EffectPrograms Programs() const { return programs; }
+    void SetPrograms(EffectPrograms release) { programs = release; }
+
+    // What the demo's scenes load from: this archive, these scripts and
+    // programs, and the demo's texture cache.
+    SceneSource SceneSourceWith(TextureCache& textures);
+
+    // The first error entry logged while the demo worked; empty while there
+    // was none.
+    const std::string& FirstError() const { return firstError; }
+    // Called with every error entry logged while the demo works, after it is
+    // written (null: none). --strict installs one that ends the run.
+    void SetErrorHook(void (*hook)(const char* message)) { errorHook = hook; }
+    // Hears the error and warning entries logged while the demo works (empty:
+    // none).
+    void SetProblemListener(LogProblemListener listener) { problemListener = std::move(listener); }
+
+    // While it lives, what this thread logs reaches this context's sinks.
+    class Working {
+    public:
+        explicit Working(DemoContext& context) : scope(context.sink) {}
+
+    private:
+        LogSinkScope scope;
+    };
+
+private:
+    void Heard(const char* level, const char* message);
+
+    DemoArchive archive;
+    ScriptAllowance scripts;
+    EffectPrograms programs = EffectPrograms::KeptByContext;
+    std::string firstError;
+    void (*errorHook)(const char* message) = nullptr;
+    LogProblemListener problemListener;
+    LogProblemListener sink;  // Heard, as the log calls it
+};
