@@ -118,10 +118,10 @@ public:
             return false;
         session = std::make_unique<DevSession>(*demo, folder);
         demo->Resize(kWidth, kHeight);
-        demo->Seek(kStillAt);
+        demo->Clock().Seek(kStillAt);
         demo->WarmUp();
-        demo->StartClock();
-        demo->SetPaused(true);
+        demo->Clock().Start();
+        demo->Clock().SetPaused(true);
         return true;
     }
 
@@ -145,7 +145,7 @@ public:
         session->BeforeFrame();
         applyWall = WallSeconds() - wall;
         applyCpu = ProcessCpuSeconds() - cpu;
-        const double t = FrameTime(demo->GetTime());
+        const double t = FrameTime(demo->Clock().GetTime());
         BeginDemoFrame();
         demo->Update(t);
         demo->Render(t);

@@ -115,17 +115,17 @@ Cost TimeStart(RenderContext& context, Start start)
         DecodeMusicFile((kFolder / "long.mp3").string(), whole);
         benchmark::DoNotOptimize(whole.data());
     }
-    demo->Seek(start == Start::From ? 270 : 0);
+    demo->Clock().Seek(start == Start::From ? 270 : 0);
     demo->Resize(640, 360);
     demo->WarmUp();
-    demo->StartClock();
-    const double t = demo->GetTime();
+    demo->Clock().Start();
+    const double t = demo->Clock().GetTime();
     demo->Update(t);
     demo->Render(t);
     glFinish();
     Cost cost{WallMs() - wall, ProcessCpuMs() - cpu};
-    if (demo->HasMusic()) {
-        while (demo->GetTime() <= t && WallMs() - wall < 5000)
+    if (demo->Clock().HasMusic()) {
+        while (demo->Clock().GetTime() <= t && WallMs() - wall < 5000)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         cost.soundMs = WallMs() - wall;
     }

@@ -133,14 +133,14 @@ private:
         LoadDemo(*demo, DemoLocationOf(archive), ignored);
         demo->Resize(kWidth, kHeight);
         demo->WarmUp();
-        demo->StartClock();
+        demo->Clock().Start();
     }
 
     void PlayPass(HeadlessWindow& window)
     {
         Pass& pass = passes.back();
         while (Clock::now() < deadline) {
-            double t = restart ? demo->GetTime() : std::chrono::duration<double>(Clock::now() - passStart).count();
+            double t = restart ? demo->Clock().GetTime() : std::chrono::duration<double>(Clock::now() - passStart).count();
             if (demo->endTime != 0 && t >= demo->endTime)
                 return;
             const auto frameStart = Clock::now();

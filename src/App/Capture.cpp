@@ -84,7 +84,7 @@ private:
 
 std::unique_ptr<MusicScan> OpenCaptureMusic(const Demo& demo)
 {
-    return demo.MusicPath().empty() ? nullptr : MusicScan::Open(demo.MusicPath());
+    return demo.Clock().MusicPath().empty() ? nullptr : MusicScan::Open(demo.Clock().MusicPath());
 }
 
 namespace {
@@ -99,7 +99,7 @@ double CaptureFrameTime(double t, MusicScan* music)
 void SetFrameSpectrum(Demo& demo, double frameTime, MusicScan* music)
 {
     if (music)
-        demo.SetSpectrum(SpectrumValue(music->Analyse(MusicFrameAt(frameTime))));
+        demo.Clock().SetSpectrum(SpectrumValue(music->Analyse(MusicFrameAt(frameTime))));
 }
 
 }  // namespace
@@ -154,7 +154,7 @@ int CaptureFrameCount(double from, double to, int fps)
 
 bool LoadCaptureDemo(Demo& demo, const std::string& demoPath, std::string& error)
 {
-    demo.LeaveMusicToCaller();
+    demo.Clock().LeaveMusicToCaller();
     return LoadDemo(demo, DemoLocationOf(demoPath), error);
 }
 
@@ -273,10 +273,10 @@ int RunCapture(const std::string& demoPath, const CaptureOptions& given, uint64_
         return Fail(error);
     std::unique_ptr<MusicScan> music = OpenCaptureMusic(demo);
     // Without its music a shard would not match the other shards' frames.
-    if (options.shards > 0 && !music && !demo.MusicPath().empty())
-        return Fail("a shard needs the demo's music " + demo.MusicPath() + " beside the archive, and cannot read it");
-    if (IsVideoPath(options.out) && !music && !demo.MusicName().empty() && !options.noAudio)
-        return Fail("cannot read the demo's music " + demo.MusicName() +
+    if (options.shards > 0 && !music && !demo.Clock().MusicPath().empty())
+        return Fail("a shard needs the demo's music " + demo.Clock().MusicPath() + " beside the archive, and cannot read it");
+    if (IsVideoPath(options.out) && !music && !demo.Clock().MusicName().empty() && !options.noAudio)
+        return Fail("cannot read the demo's music " + demo.Clock().MusicName() +
                     "; give --no-audio to make the video without sound");
     // The shards of a capture fill one folder side by side, and a farm runs
     // a failed shard again over its own frames: only a whole capture checks.
@@ -284,14 +284,14 @@ int RunCapture(const std::string& demoPath, const CaptureOptions& given, uint64_
         return Fail(error);
     FrameSpan span{{}, frames.first, PartRecordOf(demoPath, options, frames, total, to, music != nullptr)};
     if (music && !options.noAudio) {
-        auto sound = std::make_shared<SpanSound>(MusicDecoder::Open(demo.MusicPath()), options.from, frames, options.fps);
+        auto sound = std::make_shared<SpanSound>(MusicDecoder::Open(demo.Clock().MusicPath()), options.from, frames, options.fps);
         span.sound = [sound](float* out, int maxFrames) { return sound->Read(out, maxFrames); };
     }
     if (!sink->Begin(span))
         return Fail(sink->Error());
     demo.Resize(options.width, options.height);
     if (music)
-        demo.SetSpectrum({});  // nothing is heard during WarmUp, as live
+        demo.Clock().SetSpectrum({});  // nothing is heard during WarmUp, as live
     demo.WarmUp();
     CatchUpCapture(demo, options, frames.first, music.get());
     return RenderFrames(demo, options, frames, music.get(), *sink, strict);

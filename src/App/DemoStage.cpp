@@ -59,13 +59,13 @@ void AsterWindow::StartDemo()
         if (!devOverlay)
             devOverlay = std::make_unique<DevOverlay>(gui->Context(), gui->Shader());
     }
-    demo->Seek(startSecond);  // the music decodes from there during the warm-up
+    demo->Clock().Seek(startSecond);  // the music decodes from there during the warm-up
     demo->Resize(width, height);
     demo->WarmUp();
     loadScreen.reset();
     if (demo->LoadStopped())  // Escape, the window closed or a signal: ends as in play
         std::exit(InterruptSignal() != 0 ? InterruptExitCode() : 0);
-    demo->StartClock();
+    demo->Clock().Start();
 }
 
 // In --dev the demo does not end at its end time: it is left with the keys.
@@ -75,7 +75,7 @@ double AsterWindow::DrawDemoStage()
         return 0;
     if (devSession)
         devSession->BeforeFrame();
-    double t = demo->GetTime();
+    double t = demo->Clock().GetTime();
     if (demo->endTime != 0 && t >= demo->endTime && !devSession)
         exit(0);
     const double frameTime = FrameTime(t);

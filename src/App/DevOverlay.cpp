@@ -74,7 +74,7 @@ void DevOverlay::MeasureFrame()
 std::vector<std::string> DevOverlay::Lines(const Demo& demo, const DevSession& session, double t) const
 {
     std::vector<std::string> lines;
-    lines.push_back(DemoTimeText(t) + (demo.IsPaused() ? "  paused" : ""));
+    lines.push_back(DemoTimeText(t) + (demo.Clock().IsPaused() ? "  paused" : ""));
     lines.push_back((frameMs > 0 ? Format("frame %.1f ms  %.0f fps", frameMs, 1000 / frameMs) : "frame -") +
                     Format("  reloads %.0f", session.Reloads()));
     lines.push_back(session.HasLoop() ? Format("loop %.2f - %.2f s", session.LoopStart(), session.LoopEnd())
@@ -95,7 +95,7 @@ std::vector<std::string> DevOverlay::Lines(const Demo& demo, const DevSession& s
 // "fft" and four bars, each full at 1, with its value.
 float DevOverlay::DrawBars(const Demo& demo, float x, float y, float width)
 {
-    const Vector4& fft = demo.GetSpectrumValue();
+    const Vector4& fft = demo.Clock().GetSpectrumValue();
     const float values[4] = {fft.x, fft.y, fft.z, fft.w};
     const float label = painter.DrawText(x, y, "fft ", kText, x + width);
     const float barWidth = (x + width - label) / 4;

@@ -128,12 +128,12 @@ void DevSession::BeforeFrame()
         ReloadChanged();
     else if (!names.empty())
         Reload(names);
-    const double t = demo.GetTime();
+    const double t = demo.Clock().GetTime();
     if (HasLoop() && (t >= loopEnd || t < loopStart)) {
-        demo.Seek(loopStart);
+        demo.Clock().Seek(loopStart);
     } else if (!HasLoop() && demo.endTime > 0 && t > LastFrame()) {
-        demo.SetPaused(true);  // the last frame stays on screen, not the black past the end
-        demo.Seek(LastFrame());
+        demo.Clock().SetPaused(true);  // the last frame stays on screen, not the black past the end
+        demo.Clock().Seek(LastFrame());
     }
 }
 
@@ -176,13 +176,13 @@ double DevSession::LastFrame() const
 
 void DevSession::SeekTo(double seconds)
 {
-    demo.Seek(std::clamp(seconds, 0.0, demo.endTime > 0 ? LastFrame() : std::max(seconds, 0.0)));
+    demo.Clock().Seek(std::clamp(seconds, 0.0, demo.endTime > 0 ? LastFrame() : std::max(seconds, 0.0)));
 }
 
 void DevSession::StepFrame(double frames)
 {
-    demo.SetPaused(true);
-    SeekTo(demo.GetTime() + frames * kFrameStep);
+    demo.Clock().SetPaused(true);
+    SeekTo(demo.Clock().GetTime() + frames * kFrameStep);
 }
 
 bool DevSession::OnKeyDown(int key)
@@ -196,14 +196,14 @@ bool DevSession::OnKeyDown(int key)
         return false;
     const double step = shift ? kShiftStep : kStep;
     switch (bound->action) {
-    case KeyAction::PauseResume: demo.SetPaused(!demo.IsPaused()); break;
-    case KeyAction::StepBack: SeekTo(demo.GetTime() - step); break;
-    case KeyAction::StepForward: SeekTo(demo.GetTime() + step); break;
+    case KeyAction::PauseResume: demo.Clock().SetPaused(!demo.Clock().IsPaused()); break;
+    case KeyAction::StepBack: SeekTo(demo.Clock().GetTime() - step); break;
+    case KeyAction::StepForward: SeekTo(demo.Clock().GetTime() + step); break;
     case KeyAction::FrameBack: StepFrame(-1); break;
     case KeyAction::FrameForward: StepFrame(1); break;
     case KeyAction::GoToStart: SeekTo(0); break;
-    case KeyAction::SetLoopStart: loopStart = demo.GetTime(); break;
-    case KeyAction::SetLoopEnd: loopEnd = demo.GetTime(); break;
+    case KeyAction::SetLoopStart: loopStart = demo.Clock().GetTime(); break;
+    case KeyAction::SetLoopEnd: loopEnd = demo.Clock().GetTime(); break;
     case KeyAction::ClearLoop: loopStart = loopEnd = 0; break;
     case KeyAction::ReloadAll: ReloadAll(); break;
     case KeyAction::ToggleOverlay: overlayShown = !overlayShown; break;

@@ -1,6 +1,5 @@
 #include "Demo/Demo.h"
 
-#include "Demo/Music.h"
 #include "Gfx/Effect.h"
 #include "Gfx/RenderBuffer.h"
 #include "Gfx/Texture.h"
@@ -20,17 +19,13 @@ Demo::~Demo()
 
 void Demo::Reset()
 {
-    music.reset();
-    musicPath.clear();
-    spectrumHistory.reset();
-    historyLength = 0;
+    clock.Reset();
     // Entries point at scenes and buffers: drop them first.
     processes.clear();
     renderEntries.clear();
     effects.clear();
     scenes.clear();  // their renderers borrow the textures
-    scenesOnRetiredTextures.clear();
-    retiredTextures.clear();
+    reloads.Clear();
     textures->Clear();
     buffers.clear();
     budget.ReleaseAll();

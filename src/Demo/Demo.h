@@ -1,15 +1,18 @@
 // The running demo: the records read from demo.lua (render buffers, scenes,
-// processes, render entries, effects), the clock with its music, and the
-// execution of one frame. Loading happens once; afterwards only the clock,
+// processes, render entries, effects) and the execution of one frame. It
+// holds its context (DemoContext) and its clock with the music and the
+// spectrum (DemoClock). Loading happens once; afterwards only the clock,
 // the spectrum value and the scenes' own state move.
 //
-// Demo.cpp holds the life cycle, DemoLoad.cpp the description, DemoClock.cpp
-// the clock, music and spectrum, DemoFrame.cpp the frame execution.
+// Demo.cpp holds the life cycle, DemoLoad.cpp the description, DemoFrame.cpp
+// the frame execution, DemoReload.cpp the live development reloads.
 #pragma once
 
+#include "Demo/DemoClock.h"
 #include "Demo/DemoContext.h"
 #include "Demo/ProcessEntry.h"
 #include "Demo/RenderEntry.h"
+#include "Demo/ReloadBookkeeping.h"
 #include "Core/Matrix4.h"
 #include "Resource/ResourceBudget.h"
 
@@ -21,11 +24,9 @@
 #include <vector>
 
 class Effect;
-class Music;
 class RenderBuffer;
 class RenderContext;
 class ScriptHost;
-class Texture;
 class TextureCache;
 
 namespace Aster {
@@ -71,32 +72,11 @@ public:
     void SetLoadProgress(LoadProgress progress) { loadProgress = std::move(progress); }
     bool LoadStopped() const { return loadStopped; }
 
-    // Offline rendering (capture): called before LoadScript, it leaves the
-    // music to the caller. The demo then opens no audio output and reads no
-    // clock; MusicPath names the music file, and the caller times each
-    // frame itself and hands its spectrum value to SetSpectrum before Update.
-    void LeaveMusicToCaller() { musicLeftToCaller = true; }
-    const std::string& MusicPath() const { return musicPath; }  // empty without music
-    const std::string& MusicName() const { return musicName; }  // as demo.lua names it; empty: none
-    // Called before LoadScript: a folder (relative to the working directory,
-    // ending in "/") where the music is looked up when the working
-    // directory does not hold it.
-    void SetMusicFallback(const std::string& folder) { musicFallback = folder; }
-    // From now on the active scenes see value as "fft", as they see the
-    // music's spectrum in live play.
-    void SetSpectrum(const Vector4& value);
-
-    // Starts the clock and the music, once.
-    void StartClock();
-    // Demo seconds: the music's play position, or the tick clock without it.
-    double GetTime();
-    // Moves the clock to demo second `seconds`, and the music with it:
-    // before StartClock, where the demo starts; afterwards, a jump.
-    void Seek(double seconds);
-    // Live development: stops the clock and the music where they are, or
-    // lets them go on.
-    void SetPaused(bool pause);
-    bool IsPaused() const { return paused; }
+    // The clock with its music and spectrum. Before LoadScript, a capture
+    // leaves the music to itself and a demo folder names where else its
+    // music may lie (DemoClock).
+    DemoClock& Clock() { return clock; }
+    const DemoClock& Clock() const { return clock; }
 
     // Live development: the context's archive now holds new versions of
     // the files named in changed (archive names). demo.lua rebuilds the
@@ -109,7 +89,7 @@ public:
     void Reload(const std::set<std::string>& changed);
     // Rebuilds everything from the archive, keeping nothing but the clock.
     void ReloadAll();
-    const std::string& ReloadError() const { return reloadError; }
+    const std::string& ReloadError() const { return reloads.Error(); }
 
     void Resize(int w, int h);
     // Draws every render entry once at its start time, then the frame at 0,
@@ -124,9 +104,6 @@ public:
     int Width() const { return width; }
     int Height() const { return height; }
     const std::string& BaseDir() const { return baseDir; }
-    bool HasMusic() const { return music != nullptr; }
-    const Vector4& GetSpectrumValue() const { return spectrumValue; }
-    int HistoryLength() const { return historyLength; }
     RenderBuffer* FindBuffer(const std::string& name) const;
     Aster::Scene* FindScene(const std::string& name) const;
     Effect* FindEffect(const std::string& name) const;
@@ -157,8 +134,6 @@ private:
     void ReloadEffect(const std::string& name);
     void ReloadScene(const std::string& name);
     void ReleaseBuffers(std::map<std::string, std::unique_ptr<RenderBuffer>>& dropped);
-    void RetireTextures(std::vector<std::unique_ptr<Texture>> dropped);
-    void FreeRetiredTextures();
     bool SceneUses(const Aster::Scene& scene, const std::set<std::string>& sceneFiles) const;
     std::set<std::string> SceneFilesOf(const std::set<std::string>& changed) const;
     void LoadBuffers(ScriptHost& host);
@@ -168,15 +143,13 @@ private:
     void LoadRenderEntries(ScriptHost& host);
     void LoadEffects();
     void LoadEffect(const RenderEntry& entry);
-    void OpenMusic(ScriptHost& host);
     void ReportProcessNames(int index, const std::string& sceneName, const ProcessEntry& process) const;
     // targetName "": the entry has no target table.
     void ReportRenderNames(int index, const std::string& sceneName, const std::string& targetName,
                            const RenderEntry& entry) const;
     bool IsAnimated(const Aster::Scene* scene) const;
 
-    void SampleSpectrum(double t);
-    void UpdateProcess(const ProcessEntry& process, double t);
+    void UpdateProcess(const ProcessEntry& process, const Vector4* spectrum, double t);
     void RunEntry(const RenderEntry& entry, double t);  // t: while the entry is active
     void DrawScene(const RenderEntry& entry, float localTime);
     void SetEffectParams(const RenderEntry& entry, Effect& effect, float localTime);
@@ -186,21 +159,9 @@ private:
     DemoContext context;  // the textures and scenes borrow its archive and scripts
     ResourceBudget budget;
     std::unique_ptr<TextureCache> textures;  // shared by the scenes, so declared before them
-    std::unique_ptr<Music> music;
-    std::string musicPath;
-    std::string musicName;
-    std::string musicFallback;
-    bool musicLeftToCaller = false;
-    bool spectrumFromCaller = false;  // SetSpectrum was called
-    bool started = false;
-    bool paused = false;
+    DemoClock clock;
     int width = 1920;
     int height = 1080;
-    double startTime = 0;
-    double currentTime = 0;
-    Vector4 spectrumValue;
-    std::unique_ptr<Vector4[]> spectrumHistory;
-    int historyLength = 0;
     std::map<std::string, std::unique_ptr<RenderBuffer>> buffers;
     std::map<std::string, std::unique_ptr<Aster::Scene>> scenes;
     std::vector<std::unique_ptr<ProcessEntry>> processes;
@@ -213,21 +174,5 @@ private:
     int loadStepsDone = 0;
     int loadStepsTotal = 1;
     bool loadStopped = false;
-
-    // While a rebuild runs: the previous objects it may take over, and the
-    // files that changed.
-    struct Kept {
-        std::map<std::string, std::unique_ptr<RenderBuffer>> buffers;
-        std::map<std::string, std::string> bufferFormats;
-        std::map<std::string, std::unique_ptr<Aster::Scene>> scenes;
-        std::map<std::string, std::unique_ptr<Effect>> effects;
-        std::set<std::string> changed;
-        std::set<std::string> sceneFiles;  // SceneFilesOf(changed)
-    };
-    std::unique_ptr<Kept> kept;
-    // Textures a saved picture replaced, and the scenes that failed to
-    // reload and may still borrow them (see FreeRetiredTextures).
-    std::vector<std::unique_ptr<Texture>> retiredTextures;
-    std::set<const Aster::Scene*> scenesOnRetiredTextures;
-    std::string reloadError;
+    ReloadBookkeeping reloads;
 };

@@ -1,11 +1,7 @@
-// The demo clock: the music's play position while there is music, else the
-// monotonic tick clock since StartClock; and the spectrum value that each
-// frame samples from the music, kept per 1/30 second in a history.
-#include "Demo/Demo.h"
+#include "Demo/DemoClock.h"
 
 #include "Demo/Music.h"
 #include "Demo/MusicLookup.h"
-#include "Resource/ScriptHost.h"
 #include "Platform/TickCount.h"
 
 #include <cmath>
@@ -24,9 +20,20 @@ double TickSeconds()
 
 }  // namespace
 
-void Demo::OpenMusic(ScriptHost& host)
+DemoClock::DemoClock() = default;
+
+DemoClock::~DemoClock() = default;
+
+void DemoClock::Reset()
 {
-    std::string name = host.EvalString("return soundfile");
+    music.reset();
+    musicPath.clear();
+    spectrumHistory.reset();
+    historyLength = 0;
+}
+
+void DemoClock::OpenMusic(const std::string& name, const std::string& baseDir, double endTime)
+{
     if (name.empty())
         return;
     musicName = name;
@@ -43,7 +50,7 @@ void Demo::OpenMusic(ScriptHost& host)
     spectrumHistory = std::make_unique<Vector4[]>(historyLength);
 }
 
-void Demo::StartClock()
+void DemoClock::Start()
 {
     if (started)
         return;
@@ -53,7 +60,7 @@ void Demo::StartClock()
         music->Play();
 }
 
-double Demo::GetTime()
+double DemoClock::GetTime()
 {
     if (music)
         return music->GetTime();
@@ -62,7 +69,7 @@ double Demo::GetTime()
     return currentTime;
 }
 
-void Demo::SetPaused(bool pause)
+void DemoClock::SetPaused(bool pause)
 {
     if (pause == paused || !started)
         return;
@@ -75,7 +82,7 @@ void Demo::SetPaused(bool pause)
         music->Play();
 }
 
-void Demo::Seek(double seconds)
+void DemoClock::Seek(double seconds)
 {
     currentTime = seconds;
     startTime = TickSeconds() - seconds;
@@ -83,15 +90,22 @@ void Demo::Seek(double seconds)
         music->Seek(seconds);
 }
 
-void Demo::SetSpectrum(const Vector4& value)
+void DemoClock::SetSpectrum(const Vector4& value)
 {
     spectrumValue = value;
     spectrumFromCaller = true;
 }
 
+const Vector4* DemoClock::SpectrumAt(double t)
+{
+    if (music)
+        SampleSpectrum(t);
+    return music || spectrumFromCaller ? &spectrumValue : nullptr;
+}
+
 // Before the clock starts (loading, WarmUp) nothing is heard: the value comes
 // from the history, which is still all zero then.
-void Demo::SampleSpectrum(double t)
+void DemoClock::SampleSpectrum(double t)
 {
     double index = std::trunc(t * kHistoryRate);  // NaN fails both tests
     bool inHistory = index >= 0 && index < historyLength;

@@ -5,7 +5,6 @@
 // frame allocates nothing.
 #include "Demo/Demo.h"
 
-#include "Demo/Music.h"
 #include "Gfx/DrawList.h"
 #include "Gfx/Effect.h"
 #include "Gfx/FrameState.h"
@@ -24,19 +23,18 @@ constexpr int kFirstBufferUnit = 2;
 void Demo::Update(double t)
 {
     DemoContext::Working working(context);
-    if (music)
-        SampleSpectrum(t);
+    const Vector4* spectrum = clock.SpectrumAt(t);
     for (const auto& process : processes) {
         if (process->IsActive(t))
-            UpdateProcess(*process, t);
+            UpdateProcess(*process, spectrum, t);
     }
 }
 
-void Demo::UpdateProcess(const ProcessEntry& process, double t)
+void Demo::UpdateProcess(const ProcessEntry& process, const Vector4* spectrum, double t)
 {
     Aster::SceneData& scene = process.scene->Data();
-    if ((music || spectrumFromCaller) && scene.renderer)
-        scene.renderer->SetGlobalVector("fft", spectrumValue);
+    if (spectrum && scene.renderer)
+        scene.renderer->SetGlobalVector("fft", *spectrum);
     scene.Update(process.constants, process.cameraNode, process.SceneTime(t), t);
 }
 

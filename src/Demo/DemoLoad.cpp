@@ -123,7 +123,7 @@ bool Demo::LoadScript(const std::string& scriptName)
             LogError("%s: %s, so its tables are read no further", Shown(scriptName).c_str(),
                      host->LimitMessage().c_str());
         else if (!loadStopped)
-            OpenMusic(*host);
+            clock.OpenMusic(host->EvalString("return soundfile"), baseDir, endTime);
     }
     Update(0);
     return true;
@@ -166,8 +166,8 @@ void Demo::LoadBuffers(ScriptHost& host)
         // A buffer taken over from before the rebuild keeps its reservation;
         // one dropped or replaced gives it back.
         const std::string format = color + " " + depth + " " + std::to_string(w) + "x" + std::to_string(h);
-        std::unique_ptr<RenderBuffer> old = kept ? Take(kept->buffers, name) : nullptr;
-        if (old && kept->bufferFormats[name] != format) {
+        std::unique_ptr<RenderBuffer> old = reloads.kept ? Take(reloads.kept->buffers, name) : nullptr;
+        if (old && reloads.kept->bufferFormats[name] != format) {
             budget.Release(old->Bytes());
             old.reset();
         }
@@ -204,8 +204,8 @@ bool Demo::LoadScene(ScriptHost& host, int i)
     if (!context.Archive().Find(baseDir + path))
         LogWarning("Scene[%d] '%s': the archive holds no file '%s'%s", i, Shown(name).c_str(),
                    Shown(baseDir + path).c_str(), DidYouMean(baseDir + path, ArchiveNames(context.Archive())).c_str());
-    std::unique_ptr<Aster::Scene> old = kept ? Take(kept->scenes, name) : nullptr;
-    if (old && old->Data().path == baseDir + path && !SceneUses(*old, kept->sceneFiles))
+    std::unique_ptr<Aster::Scene> old = reloads.kept ? Take(reloads.kept->scenes, name) : nullptr;
+    if (old && old->Data().path == baseDir + path && !SceneUses(*old, reloads.kept->sceneFiles))
         scenes[name] = std::move(old);
     else
         scenes[name] = std::make_unique<Aster::Scene>(renderContext, context.SceneSourceWith(*textures), name,
@@ -303,8 +303,8 @@ void Demo::LoadEffect(const RenderEntry& entry)
     // A missing file leaves the name unmapped, so the next entry that
     // names it tries (and reports) again.
     const std::string fileName = baseDir + entry.shader + ".fx";
-    std::unique_ptr<Effect> old = kept ? Take(kept->effects, entry.shader) : nullptr;
-    if (old && !kept->changed.count(fileName)) {
+    std::unique_ptr<Effect> old = reloads.kept ? Take(reloads.kept->effects, entry.shader) : nullptr;
+    if (old && !reloads.kept->changed.count(fileName)) {
         effects[entry.shader] = std::move(old);
         return;
     }

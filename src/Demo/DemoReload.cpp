@@ -8,19 +8,16 @@
 #include "Gfx/Effect.h"
 #include "Gfx/RenderBuffer.h"
 #include "Gfx/Texture.h"
-#include "Platform/Log.h"
 #include "Render/Scene.h"
 #include "Render/TextureCache.h"
 #include "Resource/DemoArchive.h"
 #include "Resource/ScriptHost.h"
 
-#include <algorithm>
-
 void Demo::Reload(const std::set<std::string>& changed)
 {
     DemoContext::Working working(context);
     context.StartScripts();  // a reload's own allowance, not what the start left
-    reloadError.clear();
+    reloads.Begin();
     if (changed.count(baseDir + "demo.lua")) {
         RebuildDescription(&changed);
         return;
@@ -32,18 +29,18 @@ void Demo::Reload(const std::set<std::string>& changed)
     for (const std::string& name : effectNames)
         ReloadEffect(name);
     const std::set<std::string> sceneFiles = SceneFilesOf(changed);
-    RetireTextures(textures->Forget(sceneFiles));
+    reloads.Retire(textures->Forget(sceneFiles));
     for (const auto& [name, scene] : scenes)
         if (SceneUses(*scene, sceneFiles))
             ReloadScene(name);
-    FreeRetiredTextures();
+    reloads.FreeRetired(scenes);
 }
 
 void Demo::ReloadAll()
 {
     DemoContext::Working working(context);
     context.StartScripts();
-    reloadError.clear();
+    reloads.Begin();
     RebuildDescription(nullptr);
 }
 
@@ -58,17 +55,16 @@ bool Demo::RebuildDescription(const std::set<std::string>* changed)
         // The script's own message names the file and line.
         const std::string what = host && !host->LastChunkError().empty() ? host->LastChunkError()
                                                                           : baseDir + "demo.lua does not run";
-        reloadError = Aster::Printable(what) + ": the last good description stays";
-        LogError("%s", reloadError.c_str());
+        reloads.Fail(Aster::Printable(what) + ": the last good description stays");
         return false;
     }
     const std::set<std::string> sceneFiles = changed ? SceneFilesOf(*changed) : std::set<std::string>();
     processes.clear();
     renderEntries.clear();
-    RetireTextures(changed ? textures->Forget(sceneFiles) : textures->ForgetAll());
+    reloads.Retire(changed ? textures->Forget(sceneFiles) : textures->ForgetAll());
     if (changed) {
-        kept = std::make_unique<Kept>(Kept{std::move(buffers), std::move(bufferFormats), std::move(scenes),
-                                           std::move(effects), *changed, sceneFiles});
+        reloads.kept = std::make_unique<ReloadBookkeeping::Kept>(ReloadBookkeeping::Kept{
+            std::move(buffers), std::move(bufferFormats), std::move(scenes), std::move(effects), *changed, sceneFiles});
     }
     effects.clear();
     scenes.clear();
@@ -76,10 +72,10 @@ bool Demo::RebuildDescription(const std::set<std::string>* changed)
     bufferFormats.clear();
     endTime = 0;
     LoadDescription(*host);
-    if (kept)  // what the new description does not take over goes
-        ReleaseBuffers(kept->buffers);
-    kept.reset();
-    FreeRetiredTextures();
+    if (reloads.kept)  // what the new description does not take over goes
+        ReleaseBuffers(reloads.kept->buffers);
+    reloads.kept.reset();
+    reloads.FreeRetired(scenes);
     return true;
 }
 
@@ -91,31 +87,13 @@ void Demo::ReleaseBuffers(std::map<std::string, std::unique_ptr<RenderBuffer>>& 
     dropped.clear();
 }
 
-// The textures dropped from the cache stay alive while a scene made before
-// (one whose reload failed) may still draw with them.
-void Demo::RetireTextures(std::vector<std::unique_ptr<Texture>> dropped)
-{
-    for (auto& texture : dropped)
-        retiredTextures.push_back(std::move(texture));
-}
-
-void Demo::FreeRetiredTextures()
-{
-    std::erase_if(scenesOnRetiredTextures, [&](const Aster::Scene* scene) {
-        return std::none_of(scenes.begin(), scenes.end(), [&](const auto& entry) { return entry.second.get() == scene; });
-    });
-    if (scenesOnRetiredTextures.empty())
-        retiredTextures.clear();
-}
-
 void Demo::ReloadEffect(const std::string& name)
 {
     const std::string fileName = baseDir + name + ".fx";
     ResourceFile file(context.Archive(), fileName);
     auto effect = std::make_unique<Effect>(renderContext, context.Programs());
     if (!file.ok || !effect->Load(context.Scripts(), reinterpret_cast<const char*>(file.data), fileName)) {
-        reloadError = "effect " + Aster::Printable(fileName) + " does not build: the last good program stays";
-        LogError("%s", reloadError.c_str());
+        reloads.Fail("effect " + Aster::Printable(fileName) + " does not build: the last good program stays");
         return;
     }
     effects[name] = std::move(effect);
@@ -130,9 +108,8 @@ void Demo::ReloadScene(const std::string& name)
     auto scene = std::make_unique<Aster::Scene>(renderContext, context.SceneSourceWith(*textures), name,
                                                 current->Data().path);
     if (!scene->Data().root) {
-        reloadError = "scene " + Aster::Printable(current->Data().path) + " does not load: the last good one stays";
-        LogError("%s", reloadError.c_str());
-        scenesOnRetiredTextures.insert(current.get());
+        reloads.Fail("scene " + Aster::Printable(current->Data().path) + " does not load: the last good one stays");
+        reloads.KeepRetiredFor(current.get());
         return;
     }
     for (const auto& process : processes) {

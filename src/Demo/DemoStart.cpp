@@ -87,7 +87,7 @@ bool LoadDemo(Demo& demo, const DemoLocation& location, std::string& error)
     if (location.IsDemoFolder()) {
         source = "the demo folder " + location.folder;
         opened = demo.Context().OpenFolder(location.folder, error);
-        demo.SetMusicFallback("../");  // a folder's music may lie beside it, as beside its archive
+        demo.Clock().SetMusicFallback("../");  // a folder's music may lie beside it, as beside its archive
     } else {
         source = "the demo archive " + location.folder + location.archive;
         opened = demo.Context().OpenArchive(location.archive);

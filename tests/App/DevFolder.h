@@ -92,7 +92,7 @@ protected:
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        frameTime = FrameTime(demo->GetTime());
+        frameTime = FrameTime(demo->Clock().GetTime());
         demo->Update(frameTime);
         demo->Render(frameTime);
         std::vector<uint8_t> p = ReadPixelRGBA(x, y);

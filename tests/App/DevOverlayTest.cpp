@@ -29,7 +29,7 @@ protected:
         files.push_back({"flat.fx", DemoScenes::FlatEffect()});
         files.push_back({"demo.lua", kScript});
         Start(files);
-        demo->StartClock();
+        demo->Clock().Start();
         Press(kSpace);
         for (int i = 0; i < 3; ++i)
             Press(kRight);
@@ -89,7 +89,7 @@ TEST_F(DevOverlayTest, LinesTellTimeLoopAndActiveEntries)
     Press(kRight);
     Press(kCloseBracket);
     Press(kLeft);
-    const std::vector<std::string> lines = overlay->Lines(*demo, *session, demo->GetTime());
+    const std::vector<std::string> lines = overlay->Lines(*demo, *session, demo->Clock().GetTime());
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "3.000 s  00:03.00  paused");
     EXPECT_EQ(lines[1], "frame -  reloads 0");  // no frame drawn yet

@@ -56,8 +56,8 @@ protected:
         }
         files.push_back({"demo.lua", music + kTimelineScript});
         Start(files);
-        ASSERT_EQ(demo->HasMusic(), WithMusic()) << log;
-        demo->StartClock();
+        ASSERT_EQ(demo->Clock().HasMusic(), WithMusic()) << log;
+        demo->Clock().Start();
     }
 
     bool WithMusic() const { return GetParam(); }
@@ -72,12 +72,12 @@ protected:
     // Paused at second `seconds`, reached with the keys.
     void PauseAt(int seconds)
     {
-        if (!demo->IsPaused())
+        if (!demo->Clock().IsPaused())
             Press(kSpace);
         Press(kHome);
         for (int i = 0; i < seconds; ++i)
             Press(kRight);
-        ASSERT_EQ(demo->GetTime(), seconds);
+        ASSERT_EQ(demo->Clock().GetTime(), seconds);
     }
 
     double SceneTime() const
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Dev, DevTimelineTest, testing::Bool(), MusicName);
 TEST_P(DevTimelineTest, KeysSeekTheClockMusicAndScenesTogether)
 {
     Press(kSpace);
-    ASSERT_TRUE(demo->IsPaused());
+    ASSERT_TRUE(demo->Clock().IsPaused());
     struct Step {
         const char* what;
         int key;
@@ -118,7 +118,7 @@ TEST_P(DevTimelineTest, KeysSeekTheClockMusicAndScenesTogether)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.shift ? PressShifted(step.key) : Press(step.key);
-        EXPECT_NEAR(demo->GetTime(), step.time, 1e-9);  // samples of 1/44100 s hold 1/60 s exactly
+        EXPECT_NEAR(demo->Clock().GetTime(), step.time, 1e-9);  // samples of 1/44100 s hold 1/60 s exactly
         const int red = Frame()[0];
         EXPECT_NEAR(red, step.time * 2 / 16 * 255, 1);
         EXPECT_NEAR(SceneTime(), step.time * 2, 1e-5);
@@ -133,21 +133,21 @@ TEST_P(DevTimelineTest, TheEndHoldsTheLastFrameAndCommaAndPeriodStepFrames)
     Press(kSpace);
     EXPECT_TRUE(WaitFor([&] {
         session->BeforeFrame();
-        return demo->IsPaused();
+        return demo->Clock().IsPaused();
     }));
-    EXPECT_NEAR(demo->GetTime(), kLastFrame, 1e-9);
+    EXPECT_NEAR(demo->Clock().GetTime(), kLastFrame, 1e-9);
     EXPECT_NEAR(Frame()[0], kLastFrame * 2 / 16 * 255, 1);
 
     Press(kHome);
     Press(kSpace);
     Press(kPeriod);
-    EXPECT_TRUE(demo->IsPaused());
-    const double paused = demo->GetTime();
+    EXPECT_TRUE(demo->Clock().IsPaused());
+    const double paused = demo->Clock().GetTime();
     Press(kPeriod);
-    EXPECT_NEAR(demo->GetTime(), paused + 1.0 / 60, 1e-9);
+    EXPECT_NEAR(demo->Clock().GetTime(), paused + 1.0 / 60, 1e-9);
     Press(kComma);
     Press(kComma);
-    EXPECT_NEAR(demo->GetTime(), paused - 1.0 / 60, 1e-9);
+    EXPECT_NEAR(demo->Clock().GetTime(), paused - 1.0 / 60, 1e-9);
 }
 
 // Playing, a seek brings the spectrum of the new place: the second tone
@@ -160,32 +160,32 @@ TEST_P(DevTimelineTest, SpectrumFollowsASeek)
         Press(kRight);
     auto heard = [&](float Vector4::*tone, float Vector4::*other) {
         return WaitFor([&] {
-            demo->Update(demo->GetTime());
-            const Vector4& value = demo->GetSpectrumValue();
+            demo->Update(demo->Clock().GetTime());
+            const Vector4& value = demo->Clock().GetSpectrumValue();
             return value.*tone > 0.5f && value.*other < 0.2f;
         });
     };
-    EXPECT_TRUE(heard(&Vector4::w, &Vector4::x)) << "at " << demo->GetTime();
+    EXPECT_TRUE(heard(&Vector4::w, &Vector4::x)) << "at " << demo->Clock().GetTime();
     Press(kHome);
-    EXPECT_LT(demo->GetTime(), 4);
-    EXPECT_TRUE(heard(&Vector4::x, &Vector4::w)) << "at " << demo->GetTime();
+    EXPECT_LT(demo->Clock().GetTime(), 4);
+    EXPECT_TRUE(heard(&Vector4::x, &Vector4::w)) << "at " << demo->Clock().GetTime();
 }
 
 // Space stops the clock (the music with it) and so the picture; pressed
 // again, both go on from there.
 TEST_P(DevTimelineTest, SpacePausesAndResumes)
 {
-    ASSERT_TRUE(WaitFor([&] { return demo->GetTime() > 0.1; }));
+    ASSERT_TRUE(WaitFor([&] { return demo->Clock().GetTime() > 0.1; }));
     Press(kSpace);
-    ASSERT_TRUE(demo->IsPaused());
-    const double stopped = demo->GetTime();
+    ASSERT_TRUE(demo->Clock().IsPaused());
+    const double stopped = demo->Clock().GetTime();
     const Rgb picture = Frame();
-    ReadRepeatedly([&] { EXPECT_EQ(demo->GetTime(), stopped); }, 20, std::chrono::milliseconds(5));
+    ReadRepeatedly([&] { EXPECT_EQ(demo->Clock().GetTime(), stopped); }, 20, std::chrono::milliseconds(5));
     EXPECT_EQ(Frame(), picture);
 
     Press(kSpace);
-    EXPECT_FALSE(demo->IsPaused());
-    EXPECT_TRUE(WaitFor([&] { return demo->GetTime() > stopped; })) << "stuck at " << stopped;
+    EXPECT_FALSE(demo->Clock().IsPaused());
+    EXPECT_TRUE(WaitFor([&] { return demo->Clock().GetTime() > stopped; })) << "stuck at " << stopped;
 }
 
 // [ and ] mark a span at the current time; each frame then brings the time
@@ -204,7 +204,7 @@ TEST_P(DevTimelineTest, LoopSpanWrapsAndBackspaceClearsIt)
     for (int key : {kRight, kLeft, kLeft}) {  // to 4, to 3 (the end is outside), to 1
         Press(key);
         session->BeforeFrame();
-        EXPECT_EQ(demo->GetTime(), 2);
+        EXPECT_EQ(demo->Clock().GetTime(), 2);
     }
 
     Press(kSpace);  // playing, the time wraps at 3 s
@@ -212,7 +212,7 @@ TEST_P(DevTimelineTest, LoopSpanWrapsAndBackspaceClearsIt)
     bool wrapped = false;
     EXPECT_TRUE(WaitFor([&] {
         session->BeforeFrame();
-        const double t = demo->GetTime();
+        const double t = demo->Clock().GetTime();
         EXPECT_GE(t, 2);
         wrapped = t < previous;
         previous = t;
@@ -223,7 +223,7 @@ TEST_P(DevTimelineTest, LoopSpanWrapsAndBackspaceClearsIt)
     EXPECT_FALSE(session->HasLoop());
     PauseAt(5);
     session->BeforeFrame();
-    EXPECT_EQ(demo->GetTime(), 5);
+    EXPECT_EQ(demo->Clock().GetTime(), 5);
 }
 
 namespace {
@@ -292,11 +292,11 @@ protected:
         files.push_back({"flat.fx", DemoScenes::FlatEffect()});
         files.push_back({"demo.lua", ReloadScript("1,0,0,1")});
         Start(files);
-        demo->StartClock();
+        demo->Clock().Start();
         Press(kSpace);
         for (int i = 0; i < 3; ++i)
             Press(kRight);
-        ASSERT_EQ(demo->GetTime(), 3);
+        ASSERT_EQ(demo->Clock().GetTime(), 3);
     }
 
     // Frames until the pixel shows colour; false when it never does.
@@ -339,7 +339,7 @@ TEST_F(DevReloadTest, EachKindOfSaveChangesTheNextFrameAndKeepsTheTime)
             EXPECT_EQ(demo->FindScene("quad"), quad);
         }
         EXPECT_EQ(demo->ReloadError(), "");
-        EXPECT_EQ(demo->GetTime(), 3);
+        EXPECT_EQ(demo->Clock().GetTime(), 3);
     }
     EXPECT_EQ(Frame(32, 32), (Rgb{0, 255, 0}));  // the picture stayed through the other saves
 }
@@ -376,7 +376,7 @@ TEST_F(DevReloadTest, BrokenEffectKeepsTheLastGoodPictureAndItsError)
     log = capture.Finish();
     EXPECT_NE(demo->ReloadError().find("flat.fx"), std::string::npos);
     EXPECT_EQ(Frame(224, 224), kRed);
-    EXPECT_EQ(demo->GetTime(), 3);
+    EXPECT_EQ(demo->Clock().GetTime(), 3);
 
     Save("flat.fx", DemoScenes::FlatEffect(".bgra"));  // fixed: the error goes
     EXPECT_TRUE(Shows(224, 224, kBlue));

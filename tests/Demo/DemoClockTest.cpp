@@ -31,13 +31,13 @@ TEST_F(DemoTest, TickClockRunsFromStartClock)
                      "Process = {{scene='quad', demotime={0, 10}}}\n"
                      "Render = {{src='a', target={'b'}, demotime={0, 10}}}",
                      DemoScenes::Files());
-    EXPECT_EQ(demo->GetTime(), 0);
-    demo->StartClock();
+    EXPECT_EQ(demo->Clock().GetTime(), 0);
+    demo->Clock().Start();
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
-    double first = demo->GetTime();
+    double first = demo->Clock().GetTime();
     EXPECT_GE(first, 0.1);
-    demo->StartClock();  // a second start changes nothing
-    EXPECT_GE(demo->GetTime(), first);
+    demo->Clock().Start();  // a second start changes nothing
+    EXPECT_GE(demo->Clock().GetTime(), first);
     demo->Update(first);
     EXPECT_EQ(demo->FindScene("quad")->Data().renderer->GlobalVectors().count("fft"), 0u);  // no music, no "fft"
 }
@@ -51,14 +51,14 @@ TEST_F(DemoTest, SeekMovesTheClockWithOrWithoutMusic)
     for (const std::string music : {"", "soundfile = 'sine.wav'\n"}) {
         SCOPED_TRACE(music);
         auto demo = Load(music + "Render = {{src='a', target={'b'}, demotime={0, 10}}}");
-        ASSERT_EQ(demo->HasMusic(), !music.empty()) << log;
-        demo->Seek(1.5);
-        EXPECT_EQ(demo->GetTime(), 1.5);
-        demo->StartClock();
+        ASSERT_EQ(demo->Clock().HasMusic(), !music.empty()) << log;
+        demo->Clock().Seek(1.5);
+        EXPECT_EQ(demo->Clock().GetTime(), 1.5);
+        demo->Clock().Start();
         double t = 1.5;
-        EXPECT_TRUE(WaitFor([&] { return (t = demo->GetTime()) >= 1.6; })) << "stuck at " << t;
-        demo->Seek(0.25);
-        t = demo->GetTime();
+        EXPECT_TRUE(WaitFor([&] { return (t = demo->Clock().GetTime()) >= 1.6; })) << "stuck at " << t;
+        demo->Clock().Seek(0.25);
+        t = demo->Clock().GetTime();
         EXPECT_GE(t, 0.25);
         EXPECT_LT(t, 0.3);
     }
@@ -76,25 +76,25 @@ TEST_F(DemoTest, MusicClockFollowsPlaybackAndFeedsTheSpectrum)
                      "Process = {{scene='quad', demotime={0, 10}}}\n"
                      "Render = {{src='a', target={'b'}, demotime={0, 10}}}",
                      DemoScenes::Files());
-    ASSERT_TRUE(demo->HasMusic()) << log;
+    ASSERT_TRUE(demo->Clock().HasMusic()) << log;
     EXPECT_NE(log.find("Load sound : sine.wav"), std::string::npos);
-    EXPECT_EQ(demo->HistoryLength(), 300);
+    EXPECT_EQ(demo->Clock().HistoryLength(), 300);
 
     demo->WarmUp();
-    EXPECT_EQ(demo->GetSpectrumValue().x, 0);  // nothing is heard before the start
-    EXPECT_EQ(demo->GetTime(), 0);
+    EXPECT_EQ(demo->Clock().GetSpectrumValue().x, 0);  // nothing is heard before the start
+    EXPECT_EQ(demo->Clock().GetTime(), 0);
 
-    demo->StartClock();
-    double previous = demo->GetTime();
+    demo->Clock().Start();
+    double previous = demo->Clock().GetTime();
     ReadRepeatedly([&] {
-        double t = demo->GetTime();
+        double t = demo->Clock().GetTime();
         EXPECT_GE(t, previous) << "the clock ran backwards";
         previous = t;
     }, 500, std::chrono::milliseconds(4));
-    ASSERT_TRUE(WaitFor([&] { return (previous = demo->GetTime()) > 0; })) << "the music never started";
+    ASSERT_TRUE(WaitFor([&] { return (previous = demo->Clock().GetTime()) > 0; })) << "the music never started";
 
     demo->Update(float(previous));
-    Vector4 spectrum = demo->GetSpectrumValue();
+    Vector4 spectrum = demo->Clock().GetSpectrumValue();
     EXPECT_NEAR(spectrum.x, 1.0, 0.2);  // the sine sits on bin 8
     EXPECT_LT(spectrum.y, 0.1);
     EXPECT_LT(spectrum.w, 0.1);
@@ -111,7 +111,7 @@ TEST_F(DemoTest, MusicNamedTheWindowsWayPlays)
     std::filesystem::create_directory(folder + "/Music");
     ASSERT_TRUE(WriteSineFile(folder + "/Music/sine.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 0.5, kBin8Hz));
     auto demo = Load(R"(soundfile = 'music\\SINE.WAV'  Render = {{src='a', target={'b'}, demotime={0, 1}}})");
-    EXPECT_TRUE(demo->HasMusic()) << log;
+    EXPECT_TRUE(demo->Clock().HasMusic()) << log;
     EXPECT_NE(log.find("Load sound : Music/sine.wav"), std::string::npos) << log;
 }
 
@@ -127,24 +127,24 @@ TEST_F(DemoTest, MusicLeftToTheCallerOpensNothingAndPassesTheGivenSpectrum)
                  DemoScenes::Files());
     Demo demo(*context);
     Open(demo);
-    demo.LeaveMusicToCaller();
+    demo.Clock().LeaveMusicToCaller();
     CaptureStdout capture;
     ASSERT_TRUE(demo.LoadScript("demo.lua"));
     log = capture.Finish();
     EXPECT_EQ(log.find("sound"), std::string::npos) << log;  // the file does not even exist
-    EXPECT_FALSE(demo.HasMusic());
-    EXPECT_EQ(demo.MusicPath(), "song.wav");
-    EXPECT_EQ(demo.HistoryLength(), 0);
+    EXPECT_FALSE(demo.Clock().HasMusic());
+    EXPECT_EQ(demo.Clock().MusicPath(), "song.wav");
+    EXPECT_EQ(demo.Clock().HistoryLength(), 0);
 
     const auto& globals = demo.FindScene("quad")->Data().renderer->GlobalVectors();
     demo.Update(1);
     EXPECT_EQ(globals.count("fft"), 0u);  // nothing given yet
-    demo.SetSpectrum({0.25f, 0.5f, 0.75f, 1});
+    demo.Clock().SetSpectrum({0.25f, 0.5f, 0.75f, 1});
     demo.Update(2);
     ASSERT_EQ(globals.count("fft"), 1u);
     EXPECT_EQ(globals.at("fft").y, 0.5f);
     EXPECT_EQ(globals.at("fft").w, 1.0f);
 
     demo.Reset();
-    EXPECT_EQ(demo.MusicPath(), "");
+    EXPECT_EQ(demo.Clock().MusicPath(), "");
 }

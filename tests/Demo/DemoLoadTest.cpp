@@ -232,7 +232,7 @@ TEST_F(DemoTest, ATableTooLargeToCopyEndsTheReadingWithOneLine)
         "[ERR] demo.lua: a table of the script holds more than 4096 entries, so its tables are read no further\n";
     EXPECT_NE(log.find(line), std::string::npos) << log;
     EXPECT_EQ(log.find("Render[2]"), std::string::npos) << log;
-    EXPECT_TRUE(demo->MusicName().empty());  // nothing is read past the limit
+    EXPECT_TRUE(demo->Clock().MusicName().empty());  // nothing is read past the limit
 }
 
 TEST_F(DemoTest, EffectsLoadOncePerNameAndMissingOnesAreTriedAgain)
@@ -356,9 +356,9 @@ TEST_F(DemoTest, ScriptErrorKeepsTheGlobalsSetBeforeIt)
 TEST_F(DemoTest, MusicThatCannotBeOpenedLeavesTheTickClock)
 {
     auto demo = Load("soundfile = 'missing.ogg'\nRender = {{src='a', target={'b'}, demotime={0, 2.5}}}");
-    EXPECT_FALSE(demo->HasMusic());
+    EXPECT_FALSE(demo->Clock().HasMusic());
     EXPECT_NE(log.find("Load failed sound : missing.ogg"), std::string::npos) << log;
-    EXPECT_EQ(demo->HistoryLength(), 75);
+    EXPECT_EQ(demo->Clock().HistoryLength(), 75);
 }
 
 TEST_F(DemoTest, MusicOutsideTheDemoFolderIsRefused)
@@ -369,8 +369,8 @@ TEST_F(DemoTest, MusicOutsideTheDemoFolderIsRefused)
                              "C:\\outside.ogg", "\\outside.ogg"}) {
         SCOPED_TRACE(name);
         auto demo = Load(std::string("soundfile = [[") + name + "]]\nRender = {{src='a', target={'b'}, demotime={0, 2.5}}}");
-        EXPECT_FALSE(demo->HasMusic());
-        EXPECT_TRUE(demo->MusicPath().empty());
+        EXPECT_FALSE(demo->Clock().HasMusic());
+        EXPECT_TRUE(demo->Clock().MusicPath().empty());
         EXPECT_NE(log.find("soundfile refused"), std::string::npos) << log;
     }
     auto inside = Load("soundfile = 'music/song.ogg'\nRender = {{src='a', target={'b'}, demotime={0, 2.5}}}");
@@ -404,20 +404,20 @@ TEST_F(DemoTest, MusicThroughASymlinkMustLeadIntoTheDemosFolder)
         Demo demo(*context);
         Open(demo);
         if (c.fallback)
-            demo.SetMusicFallback(c.fallback);
+            demo.Clock().SetMusicFallback(c.fallback);
         CaptureStdout capture;
         demo.LoadScript("demo.lua");
         log = capture.Finish();
         EXPECT_EQ(log.find("leads outside the demo's folder") != std::string::npos, !c.played) << log;
-        EXPECT_EQ(demo.MusicPath().empty(), !c.played);
+        EXPECT_EQ(demo.Clock().MusicPath().empty(), !c.played);
     }
 }
 
 TEST_F(DemoTest, NoSoundfileMeansNoMusicAndNoHistory)
 {
     auto demo = Load("Render = {{src='a', target={'b'}, demotime={0, 2.5}}}");
-    EXPECT_FALSE(demo->HasMusic());
-    EXPECT_EQ(demo->HistoryLength(), 0);
+    EXPECT_FALSE(demo->Clock().HasMusic());
+    EXPECT_EQ(demo->Clock().HistoryLength(), 0);
     EXPECT_EQ(log.find("sound"), std::string::npos);
 }
 
@@ -425,6 +425,6 @@ TEST_F(DemoTest, HistoryOfAnEndlessDemoIsCapped)
 {
     auto demo = Load("soundfile = 'missing.ogg'\nRender = {{src='a', target={'b'}, demotime={0, math.huge}}}");
     EXPECT_TRUE(std::isinf(demo->endTime));
-    EXPECT_GT(demo->HistoryLength(), 0);
-    EXPECT_LE(demo->HistoryLength(), 4 * 60 * 60 * 30);
+    EXPECT_GT(demo->Clock().HistoryLength(), 0);
+    EXPECT_LE(demo->Clock().HistoryLength(), 4 * 60 * 60 * 30);
 }

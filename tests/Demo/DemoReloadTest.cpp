@@ -30,7 +30,7 @@ protected:
         files.push_back({"flat.fx", DemoScenes::FlatEffect()});
         demo = Load(Script("1,0,0,1"), files);
         demo->Resize(kHeadlessWidth, kHeadlessHeight);
-        demo->Seek(3);
+        demo->Clock().Seek(3);
     }
 
     // Saves name with bytes ("demo.lua" for the script) and reloads it.
@@ -50,12 +50,12 @@ protected:
     // reloads must leave at 3 s.
     std::vector<uint8_t> Frame(int x = 128, int y = 128)
     {
-        EXPECT_DOUBLE_EQ(demo->GetTime(), 3);
+        EXPECT_DOUBLE_EQ(demo->Clock().GetTime(), 3);
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        demo->Update(demo->GetTime());
-        demo->Render(demo->GetTime());
+        demo->Update(demo->Clock().GetTime());
+        demo->Render(demo->Clock().GetTime());
         std::vector<uint8_t> p = ReadPixelRGBA(x, y);
         return {p[0], p[1], p[2]};
     }

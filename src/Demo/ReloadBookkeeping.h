@@ -1,0 +1,63 @@
+// What live development's reloads keep track of beside a demo's records:
+// while a rebuild runs, the previous objects it may take over; the textures
+// a saved picture replaced, alive while a scene that failed to reload may
+// still draw with them; and the error of the last reload. The demo rebuilds
+// its records itself (DemoReload.cpp) and asks this what to take over.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class Effect;
+class RenderBuffer;
+class Texture;
+
+namespace Aster {
+class Scene;
+}
+
+class ReloadBookkeeping {
+public:
+    // While a rebuild runs: the previous objects it may take over, and the
+    // files that changed.
+    struct Kept {
+        std::map<std::string, std::unique_ptr<RenderBuffer>> buffers;
+        std::map<std::string, std::string> bufferFormats;
+        std::map<std::string, std::unique_ptr<Aster::Scene>> scenes;
+        std::map<std::string, std::unique_ptr<Effect>> effects;
+        std::set<std::string> changed;
+        std::set<std::string> sceneFiles;  // the changed files that may be a scene's
+    };
+
+    ReloadBookkeeping();
+    ~ReloadBookkeeping();
+    ReloadBookkeeping(const ReloadBookkeeping&) = delete;
+    ReloadBookkeeping& operator=(const ReloadBookkeeping&) = delete;
+
+    // Starts a reload without an error.
+    void Begin() { error.clear(); }
+    // Logs line as an error; it is the reload's error from now on.
+    void Fail(std::string line);
+    // The error of the last reload; empty after one without.
+    const std::string& Error() const { return error; }
+
+    std::unique_ptr<Kept> kept;  // null but while a rebuild runs
+
+    // Textures dropped from the cache, kept alive while a scene made before
+    // them may still draw with them.
+    void Retire(std::vector<std::unique_ptr<Texture>> dropped);
+    // scene failed to reload and goes on drawing with what it borrowed.
+    void KeepRetiredFor(const Aster::Scene* scene) { scenesOnRetiredTextures.insert(scene); }
+    // Frees the retired textures once none of the scenes failed to reload.
+    void FreeRetired(const std::map<std::string, std::unique_ptr<Aster::Scene>>& scenes);
+    // Drops every retired texture (the scenes are gone).
+    void Clear();
+
+private:
+    std::vector<std::unique_ptr<Texture>> retiredTextures;
+    std::set<const Aster::Scene*> scenesOnRetiredTextures;
+    std::string error;
+};
