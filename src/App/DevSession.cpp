@@ -110,7 +110,7 @@ std::set<std::string> DevSession::ChangedSince(const std::map<std::string, size_
 
 bool DevSession::ReadFolder()
 {
-    if (!demo.Context().ReadFolderAgain(folder))
+    if (!demo.Context().ReadFolderAgain(folder, demo.Budget().Limit()))
         return false;
     NoteEntryNames();
     return true;

@@ -15,9 +15,9 @@ bool DemoContext::OpenArchive(const std::string& path)
     return archive.Load(path);
 }
 
-bool DemoContext::OpenFolder(const std::string& dir, std::string& problem)
+bool DemoContext::OpenFolder(const std::string& dir, uint64_t maxBytes, std::string& problem)
 {
-    return OpenDemoFolder(dir, archive, problem);
+    return OpenDemoFolder(dir, archive, problem, maxBytes);
 }
 
 SceneSource DemoContext::SceneSourceWith(TextureCache& textures)
@@ -25,11 +25,11 @@ SceneSource DemoContext::SceneSourceWith(TextureCache& textures)
     return {archive, scripts, textures, programs};
 }
 
-bool DemoContext::ReadFolderAgain(const std::string& dir)
+bool DemoContext::ReadFolderAgain(const std::string& dir, uint64_t maxBytes)
 {
     Working working(*this);
     std::string problem;
-    if (OpenFolder(dir, problem))
+    if (OpenFolder(dir, maxBytes, problem))
         return true;
     LogError("%s: the last good demo stays", problem.c_str());
     return false;

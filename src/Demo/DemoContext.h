@@ -13,6 +13,7 @@
 #include "Resource/DemoArchive.h"
 #include "Resource/ScriptAllowance.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -30,12 +31,13 @@ public:
     // error line); the archive is then empty.
     bool OpenArchive(const std::string& path);
     // Reads the files of the demo folder dir as its archive (see
-    // OpenDemoFolder). False, with one line for the user in problem, when the
-    // folder cannot be read; the archive held then stays.
-    bool OpenFolder(const std::string& dir, std::string& problem);
+    // OpenDemoFolder), at most maxBytes of them (the demo's resource
+    // budget). False, with one line for the user in problem, when the folder
+    // cannot be read; the archive held then stays.
+    bool OpenFolder(const std::string& dir, uint64_t maxBytes, std::string& problem);
     // Live development: OpenFolder while the demo works, the problem logged
     // as an error.
-    bool ReadFolderAgain(const std::string& dir);
+    bool ReadFolderAgain(const std::string& dir, uint64_t maxBytes);
     const DemoArchive& Archive() const { return archive; }
     DemoArchive& Archive() { return archive; }
 

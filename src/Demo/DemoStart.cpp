@@ -86,7 +86,7 @@ bool LoadDemo(Demo& demo, const DemoLocation& location, std::string& error)
     std::string source;
     if (location.IsDemoFolder()) {
         source = "the demo folder " + location.folder;
-        opened = demo.Context().OpenFolder(location.folder, error);
+        opened = demo.Context().OpenFolder(location.folder, demo.Budget().Limit(), error);
         demo.Clock().SetMusicFallback("../");  // a folder's music may lie beside it, as beside its archive
     } else {
         source = "the demo archive " + location.folder + location.archive;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,24 +11,24 @@
 
 namespace {
 
+// Pieces small enough that Ctrl-C or SIGTERM stops a read of gigabytes
+// well within the grace before the process is ended outright.
+constexpr size_t kPiece = size_t(8) << 20;
+
 bool Fail(std::string& why, const char* text)
 {
     why = text;
     return false;
 }
 
-// Pieces small enough that Ctrl-C or SIGTERM stops a read of gigabytes
-// well within the grace before the process is ended outright.
-constexpr size_t kPiece = size_t(8) << 20;
-
-// The open file's bytes, to its size at open.
-bool ReadAll(int fd, std::string& bytes, std::string& why)
+// The open file's first size bytes into into.
+bool ReadAll(int fd, uint8_t* into, size_t size, std::string& why)
 {
     size_t done = 0;
-    while (done < bytes.size()) {
+    while (done < size) {
         if (InterruptSignal() != 0)
             return Fail(why, "stopped by a signal");
-        const ssize_t got = read(fd, bytes.data() + done, std::min(kPiece, bytes.size() - done));
+        const ssize_t got = read(fd, into + done, std::min(kPiece, size - done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -41,16 +40,17 @@ bool ReadAll(int fd, std::string& bytes, std::string& why)
     return true;
 }
 
-}  // namespace
-
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& why)
+// The file at path opened for a blocking read, once the descriptor shows a
+// regular file of less than 4 GiB; -1, with why, otherwise.
+int OpenRegularFile(const std::string& path, uint64_t& size, std::string& why)
 {
     // O_NONBLOCK: opening a FIFO without a writer would wait for one.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Fail(why, std::strerror(errno));
+    if (fd < 0) {
+        Fail(why, std::strerror(errno));
+        return -1;
+    }
     struct stat info {};
-    bool read = false;
     if (fstat(fd, &info) != 0)
         Fail(why, std::strerror(errno));
     else if (!S_ISREG(info.st_mode))
@@ -60,9 +60,34 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& why
     else if (fcntl(fd, F_SETFL, 0) != 0)
         Fail(why, std::strerror(errno));
     else {
-        bytes.resize(size_t(info.st_size));
-        read = ReadAll(fd, bytes, why);
+        size = uint64_t(info.st_size);
+        return fd;
     }
+    close(fd);
+    return -1;
+}
+
+}  // namespace
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& why)
+{
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(path, size, why);
+    if (fd < 0)
+        return false;
+    bytes.resize(size_t(size));
+    const bool read = ReadAll(fd, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), why);
     close(fd);  // even when the read failed
+    return read;
+}
+
+bool ReadFileInto(const std::string& path, uint8_t* into, uint64_t size, std::string& why)
+{
+    uint64_t found = 0;
+    const int fd = OpenRegularFile(path, found, why);
+    if (fd < 0)
+        return false;
+    const bool read = found == size ? ReadAll(fd, into, size_t(size), why) : Fail(why, "it changed while it was read");
+    close(fd);
     return read;
 }

@@ -1,9 +1,12 @@
 // Reading a whole file that a demo or a user handed over. A name may lead
 // to a FIFO, a device or a socket (a link does not show which until it is
 // opened), so the file is opened without blocking and the opened descriptor,
-// not the name, must be a regular file.
+// not the name, must be a regular file. Reads go in pieces that Ctrl-C or
+// SIGTERM stops at once.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The whole file at path into bytes. False when it cannot be opened or
@@ -11,3 +14,8 @@
 // entry can hold); why then says which, in a few words ("not a regular
 // file", the system's "No such file or directory").
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& why);
+
+// The whole file at path into the size bytes at into, for a file known to
+// be that size: false, with why, as ReadFileBytes, and also when its size is
+// no longer size ("it changed while it was read").
+bool ReadFileInto(const std::string& path, uint8_t* into, uint64_t size, std::string& why);

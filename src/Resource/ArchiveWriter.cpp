@@ -15,19 +15,20 @@
 
 namespace {
 
-void AppendU32(std::string& bytes, uint32_t value)
+uint8_t* PutU32(uint8_t* at, uint32_t value)
 {
     for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(char(value >> shift & 0xFF));
+        *at++ = uint8_t(value >> shift & 0xFF);
+    return at;
 }
 
-bool CanStore(const std::string& name, const std::string& data)
+bool CanStore(const std::string& name, uint64_t size)
 {
     if (name.find('\0') != std::string::npos) {
         LogError("Cannot store archive entry with a 0 byte in its name");
         return false;
     }
-    if (data.size() > UINT32_MAX) {
+    if (size > UINT32_MAX) {
         LogError("Cannot store archive entry %s: 4 GiB or more", Aster::Printable(name).c_str());
         return false;
     }
@@ -36,16 +37,16 @@ bool CanStore(const std::string& name, const std::string& data)
 
 // In pieces, so that Ctrl-C or SIGTERM stops a large archive well within
 // the grace before the process is ended, and its temporary file goes.
-bool WriteAll(int fd, const std::string& bytes)
+bool WriteAll(int fd, const uint8_t* bytes, size_t size)
 {
     constexpr size_t kPiece = size_t(8) << 20;
     size_t written = 0;
-    while (written < bytes.size()) {
+    while (written < size) {
         if (InterruptSignal() != 0) {
             errno = EINTR;
             return false;
         }
-        ssize_t n = write(fd, bytes.data() + written, std::min(kPiece, bytes.size() - written));
+        ssize_t n = write(fd, bytes + written, std::min(kPiece, size - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -57,37 +58,59 @@ bool WriteAll(int fd, const std::string& bytes)
 
 }  // namespace
 
-bool BuildDemoArchive(const ArchiveEntries& entries, std::string& bytes)
+bool LayOutDemoArchive(const std::vector<ArchiveSlot>& slots, std::vector<uint8_t>& bytes, std::vector<size_t>& offsets)
 {
-    if (entries.size() > INT32_MAX) {
-        LogError("Cannot store %zu archive entries", entries.size());
+    if (slots.size() > INT32_MAX) {
+        LogError("Cannot store %zu archive entries", slots.size());
         return false;
     }
     size_t size = 8;
-    for (const auto& [name, data] : entries)
-        size += 4 + name.size() + 1 + data.size() + 1;
-    bytes.reserve(size);  // one allocation: a demo folder is read again at every save
-    bytes.assign("QDB\0", 4);  // not read by the player
-    AppendU32(bytes, uint32_t(entries.size()));
-    for (const auto& [name, data] : entries) {
-        if (!CanStore(name, data))
+    for (const ArchiveSlot& slot : slots) {
+        if (!CanStore(slot.name, slot.size))
             return false;
-        AppendU32(bytes, uint32_t(data.size()));
-        bytes.append(name);
-        bytes.push_back('\0');
+        size += 4 + slot.name.size() + 1 + size_t(slot.size) + 1;
     }
-    for (const auto& entry : entries) {
-        bytes.append(entry.second);
-        bytes.push_back('\0');  // text entries are read as NUL-terminated strings
+    bytes.assign(size, 0);  // one allocation; the 0 after each entry's data is already there
+    uint8_t* at = bytes.data();
+    std::memcpy(at, "QDB\0", 4);  // not read by the player
+    at = PutU32(at + 4, uint32_t(slots.size()));
+    for (const ArchiveSlot& slot : slots) {
+        at = PutU32(at, uint32_t(slot.size));
+        std::memcpy(at, slot.name.data(), slot.name.size());
+        at += slot.name.size() + 1;
     }
+    offsets.clear();
+    for (const ArchiveSlot& slot : slots) {  // text entries are read as NUL-terminated strings
+        offsets.push_back(size_t(at - bytes.data()));
+        at += size_t(slot.size) + 1;
+    }
+    return true;
+}
+
+bool BuildDemoArchive(const ArchiveEntries& entries, std::string& bytes)
+{
+    std::vector<ArchiveSlot> slots;
+    for (const auto& [name, data] : entries)
+        slots.push_back({name, data.size()});
+    std::vector<uint8_t> laidOut;
+    std::vector<size_t> offsets;
+    if (!LayOutDemoArchive(slots, laidOut, offsets))
+        return false;
+    for (size_t i = 0; i < entries.size(); ++i)
+        std::memcpy(laidOut.data() + offsets[i], entries[i].second.data(), entries[i].second.size());
+    bytes.assign(reinterpret_cast<const char*>(laidOut.data()), laidOut.size());
     return true;
 }
 
 bool WriteDemoArchive(const std::string& path, const ArchiveEntries& entries)
 {
     std::string bytes;
-    if (!BuildDemoArchive(entries, bytes))
-        return false;
+    return BuildDemoArchive(entries, bytes) &&
+           WriteArchiveFile(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool WriteArchiveFile(const std::string& path, const uint8_t* bytes, size_t size)
+{
     // Next to the target, so the rename stays on one file system.
     std::string temporary = path + ".tmp" + std::to_string(getpid());
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -95,7 +118,7 @@ bool WriteDemoArchive(const std::string& path, const ArchiveEntries& entries)
         LogError("Cannot write demo archive %s: %s", path.c_str(), strerror(errno));
         return false;
     }
-    bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+    bool written = WriteAll(fd, bytes, size) && fsync(fd) == 0;
     int error = errno;
     if (written && InterruptSignal() != 0) {  // asked to stop during the sync: the archive is not kept
         written = false;

@@ -7,6 +7,7 @@
 #include "Resource/ScriptHost.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +21,13 @@ constexpr const char* kScriptName = "demo.lua";
 std::string Shown(const fs::path& path)
 {
     return Aster::Printable(path.string());
+}
+
+std::string MiB(uint64_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MiB", double(bytes) / (1 << 20));
+    return text;
 }
 
 // The archive name of a file below dir: its relative path joined with "\".
@@ -53,20 +61,24 @@ std::vector<fs::directory_entry> ListTree(const fs::path& dir)
 
 // The soundfile demo.lua sets, run in the same sandbox as in the player;
 // with "\" between folders, as an entry name.
-std::string MusicNameOf(const ArchiveEntries& entries)
+std::string MusicNameOf(const std::string& script)
 {
-    auto script = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.first == kScriptName; });
-    if (script == entries.end())
-        return {};
     std::unique_ptr<ScriptHost> host = ScriptHost::Create();
     if (!host)
         return {};
-    host->RunChunk(script->second.c_str(), kScriptName);
+    host->RunChunk(script.c_str(), kScriptName);
     ScriptValue value = host->GetGlobal("soundfile");
     std::string name = value.kind == ScriptValue::Kind::String ? value.text : std::string();
     std::replace(name.begin(), name.end(), '/', '\\');
     return name;
 }
+
+// A file found on the walk, read once the archive is laid out.
+struct FolderFile {
+    std::string name;  // in the archive
+    fs::path path;
+    uint64_t size = 0;
+};
 
 class FolderReader {
 public:
@@ -76,8 +88,11 @@ public:
     {
     }
 
-    // False after setting problem.
+    // Notes the item's file, if it is one to read. False after setting problem.
     bool Add(const fs::directory_entry& item);
+    // Leaves out the music demo.lua names, lays out the archive of the
+    // other files and reads each straight into its place.
+    bool Read();
 
 private:
     bool AddLink(const fs::directory_entry& link);
@@ -91,9 +106,14 @@ private:
 
     fs::path dir;
     fs::path root;  // dir, canonical
+    bool LeaveOutMusic();
+    bool WithinBudget();
+    bool ReadInto(const FolderFile& file, uint8_t* into);
+
     DemoFolderContents& contents;
     std::string& problem;
     const DemoFolderRules& rules;
+    std::vector<FolderFile> files;
 };
 
 bool FolderReader::Add(const fs::directory_entry& item)
@@ -139,14 +159,83 @@ bool FolderReader::AddFile(const fs::path& path)
     std::string name;
     if (!ArchiveName(path.lexically_relative(dir), name))
         return Refuse("cannot read " + Shown(path) + ": its name holds a \"\\\"");
-    std::string bytes, why;
-    if (!ReadFileBytes(path.string(), bytes, why)) {
-        if (!fs::exists(fs::symlink_status(path, error)))
-            why = "it was removed while the folder was read";  // an editor's temporary file, say
-        return Refuse("cannot read " + Shown(path) + ": " + why);
-    }
-    contents.entries.emplace_back(std::move(name), std::move(bytes));
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::is_regular_file(status))  // a FIFO or a device behind a link, say: never opened
+        return Refuse("cannot read " + Shown(path) + ": " +
+                      (fs::exists(status) ? "not a regular file" : "it was removed while the folder was read"));
+    const uint64_t size = fs::file_size(path, error);
+    if (error || size > UINT32_MAX)
+        return Refuse("cannot read " + Shown(path) + ": " + (error ? error.message() : "4 GiB or larger"));
+    files.push_back({std::move(name), path, size});
     return true;
+}
+
+bool FolderReader::Read()
+{
+    std::sort(files.begin(), files.end(), [](const FolderFile& a, const FolderFile& b) { return a.name < b.name; });
+    if (!LeaveOutMusic() || !WithinBudget())
+        return false;
+    std::vector<ArchiveSlot> slots;
+    for (const FolderFile& file : files)
+        slots.push_back({file.name, file.size});
+    std::vector<size_t> offsets;
+    if (!LayOutDemoArchive(slots, contents.archive, offsets))
+        return Refuse("cannot hold the files of " + Shown(dir) + " in one archive");
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!ReadInto(files[i], contents.archive.data() + offsets[i]))
+            return false;
+    contents.fileCount = files.size();
+    return true;
+}
+
+bool FolderReader::LeaveOutMusic()
+{
+    auto script = std::find_if(files.begin(), files.end(), [](const FolderFile& f) { return f.name == kScriptName; });
+    if (script == files.end())
+        return true;
+    std::string text, why;
+    if (!ReadFileBytes(script->path.string(), text, why))
+        return Refuse("cannot read " + Shown(script->path) + ": " + why);
+    contents.musicName = MusicNameOf(text);
+    auto music = std::find_if(files.begin(), files.end(),
+                              [&](const FolderFile& f) { return f.name == contents.musicName; });
+    contents.musicFound = music != files.end();
+    if (contents.musicFound)
+        files.erase(music);
+    return true;
+}
+
+// A folder's files are all held at once, so their total is bounded before
+// any is read: the line names the largest, which are what to look at.
+bool FolderReader::WithinBudget()
+{
+    uint64_t total = 0;
+    for (const FolderFile& file : files)
+        total += file.size;
+    if (rules.maxBytes == 0 || total <= rules.maxBytes)
+        return true;
+    std::vector<const FolderFile*> largest;
+    for (const FolderFile& file : files)
+        largest.push_back(&file);
+    const size_t named = std::min<size_t>(3, largest.size());
+    std::partial_sort(largest.begin(), largest.begin() + named, largest.end(),
+                      [](const FolderFile* a, const FolderFile* b) { return a->size > b->size; });
+    std::string list;
+    for (size_t i = 0; i < named; ++i)
+        list += (i ? ", " : "") + Shown(largest[i]->name) + " (" + MiB(largest[i]->size) + ")";
+    return Refuse("the files of " + Shown(dir) + " take " + MiB(total) + ", over the demo's resource budget of " +
+                  MiB(rules.maxBytes) + "; the largest: " + list);
+}
+
+bool FolderReader::ReadInto(const FolderFile& file, uint8_t* into)
+{
+    std::string why;
+    if (ReadFileInto(file.path.string(), into, file.size, why))
+        return true;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(file.path, error)))
+        why = "it was removed while the folder was read";  // an editor's temporary file, say
+    return Refuse("cannot read " + Shown(file.path) + ": " + why);
 }
 
 }  // namespace
@@ -164,23 +253,17 @@ bool ReadDemoFolder(const std::string& dir, DemoFolderContents& contents, std::s
     for (const fs::directory_entry& item : ListTree(dir))
         if (!reader.Add(item))
             return false;
-    std::sort(contents.entries.begin(), contents.entries.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    contents.musicName = MusicNameOf(contents.entries);
-    auto music = std::find_if(contents.entries.begin(), contents.entries.end(),
-                              [&](const auto& e) { return e.first == contents.musicName; });
-    contents.musicFound = music != contents.entries.end();
-    if (contents.musicFound)
-        contents.entries.erase(music);
-    return true;
+    return reader.Read();
 }
 
-bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& problem)
+bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& problem, uint64_t maxBytes)
 {
     DemoFolderContents contents;
     bool read = false;
     try {
-        read = ReadDemoFolder(dir, contents, problem);
+        DemoFolderRules rules;
+        rules.maxBytes = maxBytes;
+        read = ReadDemoFolder(dir, contents, problem, rules);
     } catch (const fs::filesystem_error& error) {
         problem = Aster::Printable(error.what());  // a file vanished or a folder closed while walking
     }
@@ -192,17 +275,8 @@ bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& p
     }
     if (!read)
         return false;
-    std::string bytes;
-    if (!BuildDemoArchive(contents.entries, bytes)) {
-        problem = "cannot hold the files of " + Shown(dir) + " in one archive";
-        return false;
-    }
-    contents.entries.clear();  // the bytes hold them now
-    std::vector<uint8_t> block(bytes.size());
-    std::memcpy(block.data(), bytes.data(), bytes.size());  // not byte by byte, as a range copy would
-    bytes = {};
     DemoArchive folderArchive;
-    if (!folderArchive.LoadBytes(std::move(block), dir)) {
+    if (!folderArchive.LoadBytes(std::move(contents.archive), dir)) {
         problem = folderArchive.Problem();
         return false;
     }

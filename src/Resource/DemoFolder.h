@@ -14,6 +14,7 @@
 #include "Resource/ArchiveWriter.h"
 #include "Resource/DemoArchive.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,11 @@ struct DemoFolderNote {
 };
 
 struct DemoFolderContents {
-    ArchiveEntries entries;              // byte-wise order of the names
+    std::vector<uint8_t> archive;        // the archive's bytes, entries in byte-wise order of the names
+    size_t fileCount = 0;                // entries in archive
     std::vector<DemoFolderNote> notes;   // one per symlink, in path order; kept when the read fails
     std::string musicName;               // the soundfile demo.lua names; empty without one
-    bool musicFound = false;             // musicName is a file of the folder (left out of entries)
+    bool musicFound = false;             // musicName is a file of the folder (left out of archive)
 };
 
 struct DemoFolderRules {
@@ -35,13 +37,16 @@ struct DemoFolderRules {
     bool skipOutsideLinks = false;  // skip links leading outside instead of failing
     // Ends the line refusing a link that leads outside: what the refusal stops.
     std::string outsideLinkRefusal = "the folder does not play (a demo holds its own files)";
+    uint64_t maxBytes = 0;  // the files' total may not pass it (the demo's resource budget); 0: no bound
 };
 
 // Reads every file below dir as an entry named by its path below dir with
-// "\" between folders, in byte-wise order of the names, symlinks as above.
+// "\" between folders, in byte-wise order of the names, symlinks as above:
+// the archive is laid out once and each file read straight into its place.
 // The music demo.lua names is left out: it is played as a loose file. False,
 // with one line for the user in problem, when a file cannot be read, is no
-// regular file, its name holds a "\", or a symlink is refused. Control
+// regular file, its name holds a "\", a symlink is refused, or the files
+// together pass rules.maxBytes (the line names the largest). Control
 // characters in the names of notes and problems are escaped. May throw
 // std::filesystem::filesystem_error when the folder changes while it is
 // read.
@@ -49,6 +54,7 @@ bool ReadDemoFolder(const std::string& dir, DemoFolderContents& contents, std::s
                     const DemoFolderRules& rules = {});
 
 // Replaces archive with the archive of dir's files (see ReadDemoFolder),
-// logging the notes. False, with one line for the user in problem, when the
-// folder cannot be read; archive then stays as it was.
-bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& problem);
+// logging the notes; the files may take at most maxBytes together (0: no
+// bound). False, with one line for the user in problem, when the folder
+// cannot be read; archive then stays as it was.
+bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& problem, uint64_t maxBytes = 0);

@@ -46,7 +46,35 @@ TEST(DemoFolder, RefusalsSayWhatHappenedAndNeverWait)
         EXPECT_FALSE(ReadDemoFolder(demo.string(), contents, problem));
         EXPECT_NE(problem.find(c.said), std::string::npos) << problem;
         EXPECT_EQ(problem.find(c.notSaid), std::string::npos) << problem;
-        EXPECT_TRUE(contents.entries.empty() || contents.entries.front().first == "demo.lua");
+        EXPECT_TRUE(contents.archive.empty());
     }
+    fs::remove_all(dir);
+}
+
+// The files are bounded before any is read: the line names the largest.
+TEST(DemoFolder, FilesPastTheBudgetAreRefusedBeforeTheyAreRead)
+{
+    char pattern[] = "/tmp/aster-folder-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    std::ofstream(dir / "demo.lua") << "Render = {}";
+    std::ofstream(dir / "big.bin") << std::string(3000, 'b');
+    std::ofstream(dir / "mid.bin") << std::string(2000, 'm');
+    DemoFolderRules rules;
+    DemoFolderContents contents;
+    std::string problem;
+    rules.maxBytes = 4000;
+    EXPECT_FALSE(ReadDemoFolder(dir.string(), contents, problem, rules));
+    EXPECT_NE(problem.find("over the demo's resource budget"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("the largest: big.bin (0.0 MiB), mid.bin (0.0 MiB), demo.lua"), std::string::npos)
+        << problem;
+    EXPECT_TRUE(contents.archive.empty());
+
+    rules.maxBytes = 5011;  // all three, to the byte
+    ASSERT_TRUE(ReadDemoFolder(dir.string(), contents, problem, rules)) << problem;
+    DemoArchive archive;
+    ASSERT_TRUE(archive.LoadBytes(contents.archive, dir.string()));
+    ASSERT_EQ(contents.fileCount, 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(archive.Find("mid.bin")->data)), std::string(2000, 'm'));
     fs::remove_all(dir);
 }

@@ -59,9 +59,9 @@ int PackFolder(const fs::path& dir, const fs::path& output, bool skipOutsideLink
     PrintNotes(contents);
     if (!read)
         return Fail(problem);
-    if (!WriteDemoArchive(output.string(), contents.entries))
+    if (!WriteArchiveFile(output.string(), contents.archive.data(), contents.archive.size()))
         return 1;  // the writer has said why
-    std::printf("packed %zu files into %s\n", contents.entries.size(), Shown(output).c_str());
+    std::printf("packed %zu files into %s\n", contents.fileCount, Shown(output).c_str());
     return PlaceMusic(dir, output, contents);
 }
 
