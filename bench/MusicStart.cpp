@@ -14,6 +14,7 @@
 // the pace of a sound card, so a buffer or two of it is the device's). The MP3 is encoded once (about 20 s) and kept
 // in the temporary folder for later runs.
 #include "BenchFigures.h"
+#include "Demo/ReadWholeMusic.h"
 #include "Demo/Demo.h"
 #include "Demo/DemoStart.h"
 #include "Demo/Music.h"
@@ -112,7 +113,7 @@ Cost TimeStart(RenderContext& context, Start start)
              error);
     if (start == Start::Whole) {
         std::vector<float> whole;
-        DecodeMusicFile((kFolder / "long.mp3").string(), whole);
+        ReadWholeMusic((kFolder / "long.mp3").string(), whole);
         benchmark::DoNotOptimize(whole.data());
     }
     demo->Clock().Seek(start == Start::From ? 270 : 0);

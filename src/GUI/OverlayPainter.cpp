@@ -13,7 +13,7 @@ constexpr int kSolidCellWidth = 4;
 
 // Each glyph is drawn alone into its own cell, as a one-character caption.
 OverlayPainter::OverlayPainter(RenderContext& renderContext, SpriteShader& spriteShader, float pixelHeight)
-    : context(renderContext), shader(spriteShader), batch(renderContext, spriteShader)
+    : context(renderContext), shader(spriteShader), batch(spriteShader)
 {
     const GuiFont& font = GuiFont::Embedded();
     const float scale = font.IsValid() ? font.ScaleForPixelHeight(pixelHeight) : 0;

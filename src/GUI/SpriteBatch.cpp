@@ -2,8 +2,7 @@
 
 #include <cstddef>
 
-SpriteBatch::SpriteBatch(RenderContext& context, SpriteShader& spriteShader)
-    : renderContext(context), shader(spriteShader)
+SpriteBatch::SpriteBatch(SpriteShader& spriteShader) : shader(spriteShader)
 {
     usable = RequireGLEntryPoints(GLFeature::BufferObjects, "SpriteBatch") &&
              RequireGLEntryPoints(GLFeature::ShaderPrograms, "SpriteBatch");

@@ -21,7 +21,7 @@ static_assert(sizeof(SpriteVertex) == 24, "the vertex layout is shared with GL")
 
 class SpriteBatch {
 public:
-    SpriteBatch(RenderContext& context, SpriteShader& shader);
+    explicit SpriteBatch(SpriteShader& shader);
     ~SpriteBatch();
     SpriteBatch(const SpriteBatch&) = delete;
     SpriteBatch& operator=(const SpriteBatch&) = delete;
@@ -56,7 +56,6 @@ private:
     bool HasRoom(size_t count) const;
     void AddVertex(float x, float y, float z, float u, float v);
 
-    RenderContext& renderContext;
     SpriteShader& shader;
     uint32_t currentColour = 0xFFFFFFFF;
     float currentU = 0.0f;

@@ -9,11 +9,17 @@
 // Expansion is estimated, not performed: each use of a macro counts its
 // body's tokens, a function-like macro's arguments count once for each use
 // of a parameter in its body, and a macro met again inside its own expansion
-// counts as one token. Array sizes cost the compiler memory in proportion to
-// their value (a uniform array of 10^8 takes minutes and gigabytes), so every
-// bracket holding a constant (numbers, and names that #define or "const int"
-// give a value) counts with a bound of that value. Nothing is compiled here
-// and no GL is needed.
+// counts as one token. Arrays cost the compiler memory and time in
+// proportion to the scalar components they bring (10^8 vec4s, written in 80
+// bytes as arrays of structs of arrays, take minutes and gigabytes), so
+// each declaration, read after macro expansion, counts its type's
+// components (vectors and matrices by their size, structs and blocks by
+// their members) times every one of its sizes, and any other bracket
+// holding a constant (an index, which can size an unsized array) counts
+// with a bound of its value. Sizes are bounded from numbers, #defines,
+// "const int"s and int() of a float; one no bound holds for (a left shift,
+// a built-in function) passes the cap. Nothing is compiled here and no GL
+// is needed.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +35,7 @@ struct ShaderSourceCaps {
     int nesting = 128;              // brackets of any kind, one inside the other
     uint64_t statementTokens = 4096;   // one statement, expanded
     uint64_t expandedTokens = 262144;  // the whole text, expanded
-    uint64_t arrayElements = 1 << 20;  // constant sizes and indices in brackets, added up
+    uint64_t arrayElements = 1 << 20;  // components of array declarations and constant indices, added up
 };
 
 // Empty when text passes every cap; otherwise which cap it passes, as one

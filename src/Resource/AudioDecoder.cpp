@@ -1,19 +1,11 @@
 #include "Resource/AudioDecoder.h"
 
-#include "Core/PrintableText.h"
 #include "Resource/ModuleDecoder.h"
 #include "Resource/StreamDecoder.h"
-#include "Platform/Log.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-
-namespace {
-
-constexpr int kChunkFrames = 4096;  // frames decoded at a time
-
-}  // namespace
 
 std::unique_ptr<MusicDecoder> MusicDecoder::Open(const std::string& path)
 {
@@ -37,30 +29,6 @@ bool MusicDecoder::Skip(int64_t frames)
             return false;
         frames -= got;
     }
-    return true;
-}
-
-bool DecodeMusicFile(const std::string& path, std::vector<float>& stereo)
-{
-    stereo.clear();
-    std::unique_ptr<MusicDecoder> decoder = MusicDecoder::Open(path);
-    if (!decoder)
-        return false;
-    const int64_t maxFrames = int64_t(kMusicMaxSeconds) * kMusicRate;
-    stereo.reserve(size_t(std::min(decoder->FramesHint(), maxFrames)) * kMusicChannels);
-    int64_t frames = 0;
-    while (frames < maxFrames) {
-        const int wanted = int(std::min<int64_t>(kChunkFrames, maxFrames - frames));
-        stereo.resize(size_t(frames + wanted) * kMusicChannels);
-        const int got = decoder->Read(stereo.data() + frames * kMusicChannels, wanted);
-        frames += got;
-        if (got == 0)
-            break;
-    }
-    stereo.resize(size_t(frames) * kMusicChannels);
-    float more[kMusicChannels];
-    if (frames == maxFrames && decoder->Read(more, 1) > 0)
-        LogWarning("Music is cut at %d minutes: %s", kMusicMaxSeconds / 60, Aster::Printable(path).c_str());
     return true;
 }
 

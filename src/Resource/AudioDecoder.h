@@ -9,13 +9,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 constexpr int kMusicRate = 44100;  // frames per second of all decoded music
 constexpr int kMusicChannels = 2;  // samples per frame: left, right
-// A whole decode (DecodeMusicFile) is cut here with a warning, which bounds
-// the memory it takes.
-constexpr int kMusicMaxSeconds = 20 * 60;
 
 // One open music file. Mono is played on both sides and only the first two
 // of more channels are kept. Not thread-safe: one thread at a time uses it.
@@ -35,18 +31,11 @@ public:
     // False when the file cannot go there (past its end, or not seekable):
     // Read then gives nothing.
     virtual bool Seek(int64_t frame) = 0;
-    // How many frames the file announces: a hint for reserving memory, 0
-    // when it does not say.
-    virtual int64_t FramesHint() const = 0;
 
 protected:
     // Reads and drops `frames` frames; false when the music ends first.
     bool Skip(int64_t frames);
 };
-
-// Fills `stereo` with the whole music, cut at kMusicMaxSeconds. False, with
-// `stereo` empty, when MusicDecoder::Open fails; the caller reports that.
-bool DecodeMusicFile(const std::string& path, std::vector<float>& stereo);
 
 // The frame that plays at `seconds` into the music (rounded to the nearest).
 int64_t MusicFrameAt(double seconds);

@@ -81,9 +81,3 @@ bool ModuleDecoder::Seek(int64_t frame)
     }
     return landed <= frame && Skip(frame - landed);
 }
-
-int64_t ModuleDecoder::FramesHint() const
-{
-    constexpr double kMaxSeconds = 1e7;  // far beyond any module, and safe to convert
-    return int64_t(std::clamp(openmpt_module_get_duration_seconds(module), 0.0, kMaxSeconds) * kMusicRate);
-}

@@ -16,7 +16,6 @@ public:
 
     int Read(float* out, int maxFrames) override;
     bool Seek(int64_t frame) override;
-    int64_t FramesHint() const override;
 
 private:
     ModuleDecoder(std::vector<char> bytes, openmpt_module* module) : bytes(std::move(bytes)), module(module) {}

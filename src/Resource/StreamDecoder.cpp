@@ -122,11 +122,3 @@ bool StreamDecoder::Seek(int64_t frame)
     }
     return Skip(frame - start * musicFrames);
 }
-
-int64_t StreamDecoder::FramesHint() const
-{
-    constexpr int64_t kMaxFrames = int64_t(1) << 40;  // far beyond any music, and safe to scale
-    if (info.frames <= 0 || info.frames > kMaxFrames)
-        return 0;
-    return info.frames * kMusicRate / info.samplerate;
-}

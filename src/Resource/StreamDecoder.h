@@ -7,6 +7,8 @@
 #include <sndfile.h>
 #include <soxr.h>
 
+#include <vector>
+
 class StreamDecoder final : public MusicDecoder {
 public:
     // Null when libsndfile does not read the file as sound.
@@ -15,7 +17,6 @@ public:
 
     int Read(float* out, int maxFrames) override;
     bool Seek(int64_t frame) override;
-    int64_t FramesHint() const override;
 
 private:
     StreamDecoder(SNDFILE* file, const SF_INFO& info, soxr_t resampler);

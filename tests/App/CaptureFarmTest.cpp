@@ -43,11 +43,12 @@ protected:
         ASSERT_TRUE(WriteToneFile(folder / "demo/tone.wav", 1.5));
     }
 
-    // scripts/capture-farm demo/party.qdb OUT with the other arguments.
+    // scripts/capture-farm demo/party.qdb OUT with the other arguments and
+    // `player`.
     CaptureRun Farm(const std::string& out, const std::string& arguments, const std::string& environment = "")
     {
         return RunProgram(kFarm, (folder / "demo/party.qdb") + " " + (folder / out) + " " + arguments +
-                                     " --size 32x32 --fps 10",
+                                     " --player " + player + " --size 32x32 --fps 10",
                           environment);
     }
 
@@ -69,6 +70,9 @@ protected:
     }
 
     TempFolder folder;
+    // The player of this build, wherever its folder is: the farm's own
+    // default is build/ beside the sources.
+    std::string player = ASTER_BINARY_DIR "/aster3";
 };
 
 }  // namespace
@@ -121,14 +125,15 @@ TEST_F(CaptureFarm, AFailedShardIsTriedAgainAndAMissingOneFailsTheJoin)
                                   "done\n"
                                   "exec " ASTER_BINARY_DIR "/aster3 \"$@\"\n");
     std::ofstream(fail) << "once\n";
-    CaptureRun run = Farm("v.mkv", "--shards 2 --tries 2 --player " + (folder / "flaky"));
+    player = folder / "flaky";
+    CaptureRun run = Farm("v.mkv", "--shards 2 --tries 2");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_FALSE(std::filesystem::exists(fail));
     EXPECT_TRUE(std::filesystem::exists(folder / "v.mkv"));
 
     std::filesystem::remove(folder / "v.mkv");
     std::ofstream(fail) << "always\n";
-    run = Farm("v.mkv", "--shards 2 --tries 1 --player " + (folder / "flaky"));
+    run = Farm("v.mkv", "--shards 2 --tries 1");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errors.find("shard 2 of 2 failed: aster3: disk on fire"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("missing frames 5 to 9 (shard 2 of 2)"), std::string::npos) << run.errors;
@@ -145,7 +150,8 @@ TEST_F(CaptureFarm, TheResourceBudgetGoesToEveryShard)
     std::string noted = folder / "arguments";
     WriteScript(folder / "noting", "case \"$*\" in *--shard*) echo \"$*\" >>" + noted + " ;; esac\n"
                                    "exec " ASTER_BINARY_DIR "/aster3 \"$@\"\n");
-    CaptureRun run = Farm("frames", "--shards 2 --resource-budget 64 --player " + (folder / "noting"));
+    player = folder / "noting";
+    CaptureRun run = Farm("frames", "--shards 2 --resource-budget 64");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::string arguments = ReadWholeFile(noted);
     std::istringstream lines(arguments);
@@ -155,12 +161,12 @@ TEST_F(CaptureFarm, TheResourceBudgetGoesToEveryShard)
     EXPECT_EQ(shards, 2);
 
     for (const char* bad : {"0", "64k", "-1", "''"}) {
-        run = Farm("frames2", std::string("--shards 2 --resource-budget ") + bad + " --player " + (folder / "noting"));
+        run = Farm("frames2", std::string("--shards 2 --resource-budget ") + bad);
         EXPECT_EQ(run.exitCode, 1) << bad;
         EXPECT_NE(run.errors.find("--resource-budget needs a number of MiB"), std::string::npos) << bad << run.errors;
     }
     for (const char* other : {"--fullscreen", "--shard 1/2", "--frobnicate"}) {
-        run = Farm("frames2", std::string("--shards 2 ") + other + " --player " + (folder / "noting"));
+        run = Farm("frames2", std::string("--shards 2 ") + other);
         EXPECT_EQ(run.exitCode, 2) << other;
         EXPECT_NE(run.errors.find("capture-farm DEMO OUT"), std::string::npos) << other << run.errors;
     }
@@ -198,7 +204,7 @@ TEST_F(CaptureFarm, StagesOnlyMusicThatLiesInsideTheDemosFolder)
         entries.push_back({"show.fx", DemoScenes::Effect("", "gl_FragColor = vec4(st, 0.0, 1.0);")});
         ASSERT_TRUE(WriteDemoArchive(folder / "a/demo/party.qdb", entries));
         CaptureRun run = RunProgram(kFarm, (folder / "a/demo/party.qdb") + " " + (folder / "frames") + " --shards 2 --hosts " +
-                                               hosts + " --size 16x16 --fps 10",
+                                               hosts + " --player " + player + " --size 16x16 --fps 10",
                                     "TMPDIR=" + (folder / "t/u") + " SHELL= PARALLEL_SSH=" + (folder / "fake-ssh"));
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
         if (c.said) {

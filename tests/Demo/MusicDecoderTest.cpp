@@ -2,6 +2,7 @@
 #include "Demo/MusicFft.h"
 
 #include "MusicTestFiles.h"
+#include "ReadWholeMusic.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(MusicDecoder, StreamFilesComeOutAsStereoAtTheMusicRate)
         const std::string path = folder / c.name;
         ASSERT_TRUE(WriteSineFile(path, c.format, c.rate, c.channels, 1.0, kBin16Hz, 0.5f));
         std::vector<float> music;
-        ASSERT_TRUE(DecodeMusicFile(path, music));
+        ASSERT_TRUE(ReadWholeMusic(path, music));
         const int64_t frames = int64_t(music.size() / kMusicChannels);
         EXPECT_EQ(music.size() % kMusicChannels, 0u);
         EXPECT_NEAR(double(frames), double(kMusicRate), 2.0 + double(c.padding));
@@ -66,7 +67,7 @@ TEST(MusicDecoder, TrackerModulesAreRenderedOnceThrough)
     const std::string path = folder / "tiny.mod";
     WriteTinyMod(path);
     std::vector<float> music;
-    ASSERT_TRUE(DecodeMusicFile(path, music));
+    ASSERT_TRUE(ReadWholeMusic(path, music));
     // libopenmpt lets the last row ring out for a moment after the song.
     const double seconds = double(music.size() / kMusicChannels) / kMusicRate;
     EXPECT_GE(seconds, kTinyModSeconds - 0.01);
@@ -107,9 +108,7 @@ TEST(MusicDecoder, FilesThatAreNoMusicFail)
     ASSERT_EQ(mkfifo((folder / "pipe.ogg").c_str(), 0600), 0);  // opening it would wait for a writer
     for (const std::string name : {"missing.ogg", "notes.txt", "empty.ogg", "cut.mod", "slow.wav", "pipe.ogg"}) {
         SCOPED_TRACE(name);
-        std::vector<float> music(10, 1.0f);
-        EXPECT_FALSE(DecodeMusicFile(folder / name, music));
-        EXPECT_TRUE(music.empty());
+        EXPECT_EQ(MusicDecoder::Open(folder / name), nullptr);
     }
 }
 

@@ -1,11 +1,12 @@
-// The music scan of capture against the whole decode capture made before:
-// the same frame times (stopping at the music's end) and spectra, for
+// The music scan of capture against the whole music decoded at once: the
+// same frame times (stopping at the music's end) and spectra, for
 // every kind of file, reading on from the start or from later on, with a
 // bounded number of frames kept.
 #include "Demo/MusicScan.h"
 
 #include "CaptureStdout.h"
 #include "MusicTestFiles.h"
+#include "ReadWholeMusic.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ namespace {
 constexpr double kSeconds = 10.0;  // longer than the scan keeps
 constexpr double kFps = 60;
 
-// What capture computed from the whole decode for the frame at `t`: its
-// time, stopped at the music's end, and the spectrum heard then.
+// What the frame at `t` gets from the whole music: its time, stopped at
+// the music's end, and the spectrum heard then.
 struct WholeMusic {
     std::vector<float> music;
     Spectrum spectrum;
@@ -43,7 +44,7 @@ TEST(MusicScan, FrameTimesAndSpectraAreThoseOfTheWholeDecode)
     TempFolder folder;
     for (const std::string& path : WriteFiles(folder)) {
         WholeMusic whole;
-        ASSERT_TRUE(DecodeMusicFile(path, whole.music));
+        ASSERT_TRUE(ReadWholeMusic(path, whole.music));
         const double length = double(whole.music.size() / 2) / kMusicRate;
         for (double from : {0.0, 2.0}) {  // a capture from 0, and one --from 2
             SCOPED_TRACE(path + " from " + std::to_string(from));

@@ -8,6 +8,7 @@
 
 #include "HeapCounters.h"
 #include "MusicTestFiles.h"
+#include "ReadWholeMusic.h"
 #include "Polling.h"
 
 #include <gtest/gtest.h>
@@ -164,8 +165,8 @@ TEST_F(MusicStreamTest, StreamedMusicIsTheMusicDecodedAtOnce)
         const int64_t frames = int64_t(before.size() / 2);
         ASSERT_GT(frames, kMusicRate * 2);
 
-        std::vector<float> whole;  // what capture decodes
-        ASSERT_TRUE(DecodeMusicFile(path, whole));
+        std::vector<float> whole;  // the decoder read through in pieces
+        ASSERT_TRUE(ReadWholeMusic(path, whole));
         EXPECT_EQ(whole.size(), before.size());
         EXPECT_LE(LargestDifference(whole, before), kRounding);
 

@@ -6,6 +6,7 @@
 
 #include "CaptureStdout.h"
 #include "MusicTestFiles.h"
+#include "ReadWholeMusic.h"
 #include "Polling.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ TEST_F(MusicTest, SeekMovesTheClockAtOnceAndTheSoundFollows)
     const std::string path = folder / "glide.wav";
     ASSERT_TRUE(WriteGlideFile(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, kMusicRate, 2, 4.0));
     std::vector<float> whole;
-    ASSERT_TRUE(DecodeMusicFile(path, whole));
+    ASSERT_TRUE(ReadWholeMusic(path, whole));
     std::unique_ptr<Music> music = LoadMusic(path);
     ASSERT_TRUE(music);
     Spectrum expected;

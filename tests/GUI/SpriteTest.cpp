@@ -18,7 +18,7 @@ struct SpriteFixture : ::testing::Test {
         testing::internal::CaptureStdout();
         shader = std::make_unique<SpriteShader>(*context);
         shaderOutput = testing::internal::GetCapturedStdout();
-        batch = std::make_unique<SpriteBatch>(*context, *shader);
+        batch = std::make_unique<SpriteBatch>(*shader);
     }
     std::unique_ptr<RenderContext> context;
     std::unique_ptr<SpriteShader> shader;
@@ -161,7 +161,7 @@ TEST_F(SpriteFixture, DrawsColouredAndMonoQuadsInPixels)
     context->BindTexture(white.Name());
     batch->Draw();
 
-    SpriteBatch text(*context, *shader);
+    SpriteBatch text(*shader);
     text.AddTexturedRect(40, 10, 44, 11, 0, 0, 0, 1, 1);
     text.Upload();
     shader->Begin();

@@ -176,21 +176,32 @@ TEST_F(EffectLoadTest, CompileErrorsNameTheFileAndTheLineInIt)
     }
 }
 
-// The driver's compiler would overflow its stack on this sum (SIGSEGV).
+// The driver's compiler would overflow its stack on the sum (SIGSEGV), and
+// spend minutes on the 10^8 vec4s of nested struct arrays.
 TEST_F(EffectLoadTest, StagePastACapFailsWithOneLineBeforeTheDriverSeesIt)
 {
     std::string sum = "0.0";
     for (int i = 0; i < 20000; ++i)
         sum += "+u";
-    Effect effect(*context);
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(effect.Load(("VertexShader = 'void main() { gl_Position = gl_Vertex; }'\n"
-                              "FragmentShader = 'uniform float u; void main() { gl_FragColor = vec4(" + sum + "); }'")
-                                 .c_str()));
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "[ERR] Effect refused: its fragment shader passes a cap: a statement expands to more than 4096 "
-                   "tokens\n\n");
-    EXPECT_EQ(effect.Program(), 0u);
+    struct {
+        std::string fragment;
+        const char* line;
+    } cases[] = {
+        {"uniform float u; void main() { gl_FragColor = vec4(" + sum + "); }",
+         "a statement expands to more than 4096 tokens"},
+        {"struct A { vec4 a[100]; }; struct B { A b[100]; }; struct C { B c[100]; }; uniform C u[100];"
+         " void main() { gl_FragColor = u[1].c[2].b[3].a[4]; }",
+         "arrays hold more than 1048576 elements"},
+    };
+    for (const auto& c : cases) {
+        Effect effect(*context);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(effect.Load(("VertexShader = 'void main() { gl_Position = gl_Vertex; }'\n"
+                                  "FragmentShader = '" + c.fragment + "'").c_str()));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, std::string("[ERR] Effect refused: its fragment shader passes a cap: ") + c.line + "\n\n");
+        EXPECT_EQ(effect.Program(), 0u);
+    }
 }
 
 TEST_F(EffectLoadTest, GeometryShaderMakesAThreeStageProgram)

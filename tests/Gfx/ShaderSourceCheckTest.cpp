@@ -61,6 +61,17 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
+// Seventeen constants, each the product of `uses` of the one before.
+std::string ConstantChain(int uses)
+{
+    return "const int C0 = 1;\n" + Repeat(16, [uses](int i) {
+               const std::string before = "C" + std::to_string(i);
+               return "const int C" + std::to_string(i + 1) + " = " + before +
+                      Repeat(uses - 1, [&](int) { return "*" + before; }) + ";\n";
+           }) +
+           "float a[C16];\n";
+}
+
 }  // namespace
 
 TEST(ShaderSourceCheck, AttacksStopAtTheCapTheyPass)
@@ -101,6 +112,44 @@ TEST(ShaderSourceCheck, AttacksStopAtTheCapTheyPass)
         EXPECT_EQ(CheckShaderSource(c.text).rfind(c.problem, 0), 0u) << c.name << ": " << CheckShaderSource(c.text);
 }
 
+// What an array costs the driver: the scalar components it brings, its
+// sizes multiplied through arrays of arrays and struct members, however
+// the sizes are written. Each "big" text is refused, its "small" twin
+// passes.
+TEST(ShaderSourceCheck, ArraysCountTheComponentsTheyBring)
+{
+    struct {
+        const char* name;
+        std::string big, small;
+    } cases[] = {
+        {"nested struct arrays (10^8 vec4s in 80 bytes)",
+         "struct A{vec4 a[100];};struct B{A b[100];};struct C{B c[100];};uniform C u[100];",
+         "struct A{vec4 a[10];};struct B{A b[10];};struct C{B c[10];};uniform C u[10];"},
+        {"an array of arrays", "uniform float a[2000][1000];", "uniform float a[100][100];"},
+        {"sizes on the type", "float[200][100] a[100];", "float[10][10] a[10];"},
+        {"vectors and matrices count their components", "uniform mat4 m[70000];", "uniform mat4 m[60000];"},
+        {"a uniform block", "uniform Lights { vec4 v[1000]; } lights[1000];",
+         "uniform Lights { vec4 v[100]; } lights[100];"},
+        {"an anonymous struct", "struct { vec3 p[1000]; } s[1000];", "struct { vec3 p[100]; } s[100];"},
+        {"a local struct array", "void main() { struct S { vec4 v[1000]; }; S s[1000]; }",
+         "void main() { struct S { vec4 v[100]; }; S s[100]; }"},
+        {"a parameter", "struct S { vec4 v[1000]; }; void f(in S s[1000]) {}",
+         "struct S { vec4 v[100]; }; void f(in S s[100]) {}"},
+        {"sizes from a macro's arguments", "#define ARRAY(n) float a[n][n]\nARRAY(2000);",
+         "#define ARRAY(n) float a[n][n]\nARRAY(200);"},
+        {"sizes from constants", "const int N = 2000;\nfloat a[N][N];", "const int N = 200;\nfloat a[N][N];"},
+        {"a float made an int", "uniform float a[int(1e8)];", "uniform float a[int(1e3)];"},
+        {"a shift", "uniform float a[1 << 27];", "uniform float a[4 >> 1];"},
+        {"a function of constants", "uniform float a[int(exp2(27.0))];", "uniform float a[int(v.x)];"},
+        {"a chain of constants", ConstantChain(200), ConstantChain(1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckShaderSource(c.big), "arrays hold more than 1048576 elements");
+        EXPECT_EQ(CheckShaderSource(c.small), "");
+    }
+}
+
 TEST(ShaderSourceCheck, RealShadersPass)
 {
     const char* texts[] = {
@@ -110,6 +159,9 @@ TEST(ShaderSourceCheck, RealShadersPass)
         "uniform sampler2D color_tex; // a comment with uniform a, b, c\nvoid main(void) {}\n",
         "const int N = 64;\nuniform mat4 bones[N];\nattribute float j;\n"
         "void main(void) { gl_Position = bones[int(j)] * bones[N - 1][3]; }\n",
+        "struct Light { vec4 color; vec3 direction; float falloff[4]; };\nuniform Light lights[8];\n"
+        "vec4 Lit(Light l[8], int i) { return l[i].color * l[i].falloff[i << 1]; }\n"
+        "void main(void) { float a[4][4]; a[1][2] = 0.0; gl_FragColor = Lit(lights, 1) * a[1][2]; }\n",
     };
     for (const char* text : texts)
         EXPECT_EQ(CheckShaderSource(text), "") << text;

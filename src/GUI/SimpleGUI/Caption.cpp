@@ -6,7 +6,7 @@ namespace SimpleGUI {
 
 Caption::Caption(GUIManager& guiManager, int captionX, int captionY, const char* text, float textPixelHeight,
                  int captionDepth)
-    : manager(guiManager), batch(std::make_unique<SpriteBatch>(guiManager.Context(), guiManager.Shader())),
+    : manager(guiManager), batch(std::make_unique<SpriteBatch>(guiManager.Shader())),
       pixelHeight(textPixelHeight), depth(captionDepth)
 {
     x = captionX;

@@ -5,7 +5,7 @@
 namespace SimpleGUI {
 
 GUIManager::GUIManager()
-    : renderContext(), spriteShader(renderContext), sharedBatch(renderContext, spriteShader),
+    : renderContext(), spriteShader(renderContext), sharedBatch(spriteShader),
       skinTexture(CreateSkinTexture(renderContext))
 {
 }
