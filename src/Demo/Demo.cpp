@@ -29,6 +29,7 @@ void Demo::Reset()
     textures->Clear();
     buffers.clear();
     budget.ReleaseAll();
+    sceneCharge = 0;
 }
 
 RenderBuffer* Demo::FindBuffer(const std::string& name) const

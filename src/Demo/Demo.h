@@ -158,6 +158,7 @@ private:
     RenderContext& renderContext;
     DemoContext context;  // the textures and scenes borrow its archive and scripts
     ResourceBudget budget;
+    uint64_t sceneCharge = 0;  // what the description's scenes took from budget
     std::unique_ptr<TextureCache> textures;  // shared by the scenes, so declared before them
     DemoClock clock;
     int width = 1920;

@@ -81,6 +81,32 @@ bool HasParam(const std::vector<NamedParam>& params, const char* name)
     return false;
 }
 
+// What one scene entry takes besides its files (its renderer, draw list
+// and GPU buffers), charged to the budget so that thousands of entries stop
+// at it with a line each, not at the system's memory.
+constexpr uint64_t kSceneBytes = uint64_t(256) << 10;
+
+// Entry i of table is read only when it is a table. A hole (a count that
+// includes named fields) is simply absent; any other value is absent with
+// one line.
+bool IsEntry(ScriptHost& host, const char* table, int i)
+{
+    const std::string type = host.Evaluate("return type(%s[%d])", table, i).AsText();
+    if (type == "table")
+        return true;
+    if (type != "nil" && !host.LimitTripped())
+        LogWarning("%s[%d] is a %s, not a table: left out", table, i, Aster::Printable(type).c_str());
+    return false;
+}
+
+// A text field of entry i; empty when absent or when reading it fails (a
+// metatable whose __index raises an error): never Lua's error text.
+std::string FieldText(ScriptHost& host, const char* table, int i, const char* field)
+{
+    const ScriptValue value = host.Evaluate("return %s[%d].%s", table, i, field);
+    return value.failed ? std::string() : value.AsText();
+}
+
 // A table of a million cheap entries must not stall the start either.
 int EntriesToRead(ScriptHost& host, const char* table)
 {
@@ -149,9 +175,14 @@ void Demo::LoadBuffers(ScriptHost& host)
 {
     int count = EntriesToRead(host, "Buffer");
     for (int i = 1; i <= count; ++i) {
-        std::string name = host.EvalString("return Buffer[%d].name", i);
-        std::string color = host.EvalString("return Buffer[%d].color", i);
-        std::string depth = host.EvalString("return Buffer[%d].depth", i);
+        if (!IsEntry(host, "Buffer", i)) {
+            if (host.LimitTripped())
+                return;
+            continue;
+        }
+        std::string name = FieldText(host, "Buffer", i, "name");
+        std::string color = FieldText(host, "Buffer", i, "color");
+        std::string depth = FieldText(host, "Buffer", i, "depth");
         int w = host.EvalInt("return Buffer[%d].width", i);
         int h = host.EvalInt("return Buffer[%d].height", i);
         if (host.LimitTripped())
@@ -185,6 +216,8 @@ void Demo::LoadBuffers(ScriptHost& host)
 
 void Demo::LoadScenes(ScriptHost& host)
 {
+    budget.Release(sceneCharge);  // the description's scenes are charged afresh
+    sceneCharge = 0;
     int count = EntriesToRead(host, "Scene");
     for (int i = 1; i <= count; ++i) {
         if (!LoadScene(host, i) || !LoadStepDone())
@@ -195,15 +228,26 @@ void Demo::LoadScenes(ScriptHost& host)
 // False when the script's limit stops the reading.
 bool Demo::LoadScene(ScriptHost& host, int i)
 {
-    std::string name = host.EvalString("return Scene[%d].name", i);
-    std::string path = host.EvalString("return Scene[%d].path", i);
+    if (!IsEntry(host, "Scene", i))
+        return !host.LimitTripped();
+    std::string name = FieldText(host, "Scene", i, "name");
+    std::string path = FieldText(host, "Scene", i, "path");
     if (host.LimitTripped())
         return false;
     if (name.empty() || path.empty())
         return true;
-    if (!context.Archive().Find(baseDir + path))
+    if (!context.Archive().Find(baseDir + path)) {
         LogWarning("Scene[%d] '%s': the archive holds no file '%s'%s", i, Shown(name).c_str(),
                    Shown(baseDir + path).c_str(), DidYouMean(baseDir + path, ArchiveNames(context.Archive())).c_str());
+        return true;
+    }
+    if (!scenes.count(name)) {
+        if (!budget.Reserve(kSceneBytes)) {
+            LogError("Scene[%d] '%s' skipped: it %s", i, Shown(name).c_str(), budget.Refusal(kSceneBytes).c_str());
+            return true;
+        }
+        sceneCharge += kSceneBytes;
+    }
     std::unique_ptr<Aster::Scene> old = reloads.kept ? Take(reloads.kept->scenes, name) : nullptr;
     if (old && old->Data().path == baseDir + path && !SceneUses(*old, reloads.kept->sceneFiles))
         scenes[name] = std::move(old);
@@ -217,13 +261,18 @@ void Demo::LoadProcesses(ScriptHost& host)
 {
     int count = EntriesToRead(host, "Process");
     for (int i = 1; i <= count; ++i) {
+        if (!IsEntry(host, "Process", i)) {
+            if (host.LimitTripped())
+                return;
+            continue;
+        }
         auto process = std::make_unique<ProcessEntry>();
-        std::string sceneName = host.EvalString("return Process[%d].scene", i);
+        std::string sceneName = FieldText(host, "Process", i, "scene");
         process->sceneStart = host.EvalNumber("return Process[%d].scenetime[1]", i);
         process->sceneEnd = host.EvalNumber("return Process[%d].scenetime[2]", i);
         process->demoStart = host.EvalNumber("return Process[%d].demotime[1]", i);
         process->demoEnd = host.EvalNumber("return Process[%d].demotime[2]", i);
-        std::string camera = host.EvalString("return Process[%d].camera", i);
+        std::string camera = FieldText(host, "Process", i, "camera");
         if (!camera.empty())
             process->camera = camera;
         AppendConstants(ReadPairs(host, "Process", i, "vec4"), process->params);
@@ -245,10 +294,15 @@ void Demo::LoadRenderEntries(ScriptHost& host)
 {
     int count = EntriesToRead(host, "Render");
     for (int i = 1; i <= count; ++i) {
+        if (!IsEntry(host, "Render", i)) {
+            if (host.LimitTripped())
+                return;
+            continue;
+        }
         auto entry = std::make_unique<RenderEntry>();
-        std::string sceneName = host.EvalString("return Render[%d].src", i);
+        std::string sceneName = FieldText(host, "Render", i, "src");
         std::string targetName = host.EvalString("return Render[%d].target[1]", i);
-        entry->shader = host.EvalString("return Render[%d].shader", i);
+        entry->shader = FieldText(host, "Render", i, "shader");
         entry->demoStart = host.EvalNumber("return Render[%d].demotime[1]", i);
         entry->demoEnd = host.EvalNumber("return Render[%d].demotime[2]", i);
         // Dropped entries count too; a NaN end never wins.

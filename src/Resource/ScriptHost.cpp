@@ -476,10 +476,11 @@ void ScriptHost::CopyPairs(int table, std::map<std::string, std::string>& map)
 ScriptValue ScriptHost::EvaluateChunk(const std::string& chunk)
 {
     int base = lua_gettop(state);
-    Run(chunk.c_str(), chunk.size(), chunk.c_str());
+    const int status = Run(chunk.c_str(), chunk.size(), chunk.c_str());
     ScriptValue value;
     if (lua_gettop(state) > base)
         value = CopyOut(-1);
+    value.failed = status != LUA_OK;
     lua_settop(state, base);
     return value;
 }
@@ -491,6 +492,7 @@ ScriptValue ScriptHost::EvaluateV(const char* format, va_list args)
     if (length < 0 || size_t(length) >= sizeof expression) {
         ScriptValue failure;  // a cut expression must not run
         failure.kind = ScriptValue::Kind::String;
+        failure.failed = true;
         failure.text = "expression longer than 127 bytes";
         return failure;
     }

@@ -41,6 +41,7 @@ struct ScriptValue {
     enum class Kind { Nil, Boolean, Number, String, Other };
 
     Kind kind = Kind::Nil;
+    bool failed = false;   // the evaluation failed: text holds its error message
     bool boolean = false;  // valid for Boolean
     bool numeric = false;  // a number, or a string Lua reads as a number
     double number = 0;     // valid when numeric

@@ -96,7 +96,7 @@ TEST_F(DemoTest, ScenesNamingOneTextureShareOneDecodeAndUpload)
     )", {{"s\\a.MRZ", scene}, {"s\\b.MRZ", scene}, {"t\\c.MRZ", scene},
          {"s\\wall.png", DemoScenes::Bytes(EncodePng(png))}, {"t\\wall.png", DemoScenes::Bytes(EncodePng(png))}});
     EXPECT_EQ(demo->Textures().Count(), 2u) << "s\\wall.png once for a and b, t\\wall.png for c\n" << log;
-    EXPECT_EQ(demo->Budget().Used(), 2u * 4 * 4 * 4);
+    EXPECT_EQ(demo->Budget().Used(), 3u * (256u << 10) + 2u * 4 * 4 * 4);  // each scene's share, the two pictures
 }
 
 TEST_F(DemoTest, BuffersNeedANameAndASize)
@@ -130,24 +130,52 @@ TEST_F(DemoTest, ScenesByNameWithTheLaterOneWinning)
             {path='nameless.mrz'},
             {name='a', path='second.mrz'},
         }
-    )");
+    )", {{"first.mrz", "-"}, {"nameless.mrz", "-"}, {"second.mrz", "-"}});
     EXPECT_EQ(demo->SceneCount(), 1u);
     ASSERT_NE(demo->FindScene("a"), nullptr);
     EXPECT_EQ(ScenePath(demo->FindScene("a")), "second.mrz");
 }
 
-// A named field makes the entry count one larger than the list; the extra
-// index reads as the error message, so one more scene is attempted.
-TEST_F(DemoTest, ExtraNamedFieldInSceneAddsAnAttempt)
+// Only tables are entries: a named field (which makes the count one larger
+// than the list) is no scene, nor is a number or a string in the list, and
+// neither becomes a scene named by Lua's error text. A path that names no
+// file is one line and no scene; a field whose reading fails is absent.
+TEST_F(DemoTest, OnlyTablesNamingFilesBecomeScenes)
 {
-    auto demo = Load("Scene = {{name='a', path='a.mrz'}, note='x'}");
-    EXPECT_EQ(demo->SceneCount(), 2u);
+    auto demo = Load(R"(
+        Scene = {{name='a', path='a.mrz'}, 5, 'text', {name='gone', path='gone.mrz'},
+                 setmetatable({}, {__index = function() error('boom') end}), note='x'}
+    )", {{"a.mrz", "-"}});
+    EXPECT_EQ(demo->SceneCount(), 1u);
     EXPECT_NE(demo->FindScene("a"), nullptr);
+    EXPECT_NE(log.find("Scene[2] is a number, not a table: left out"), std::string::npos) << log;
+    EXPECT_NE(log.find("Scene[3] is a string, not a table: left out"), std::string::npos) << log;
+    EXPECT_NE(log.find("Scene[4] 'gone': the archive holds no file 'gone.mrz'"), std::string::npos) << log;
+    EXPECT_EQ(log.find("boom"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Scene[6]"), std::string::npos) << log;  // the named field is no entry
+}
+
+// Thousands of scene entries naming no file cost a line each; scenes past
+// the resource budget are skipped with a line each.
+TEST_F(DemoTest, SceneEntriesAreBoundedByTheirLinesAndTheBudget)
+{
+    auto missing = Load("Scene = {} for i = 1, 4096 do Scene[i] = {name='s' .. i, path='none.mrz'} end");
+    EXPECT_EQ(missing->SceneCount(), 0u);
+    size_t lines = 0;
+    for (size_t at = log.find("holds no file"); at != std::string::npos; at = log.find("holds no file", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 4096u);
+
+    auto many = Load("Scene = {} for i = 1, 8 do Scene[i] = {name='s' .. i, path='a.mrz'} end", {{"a.mrz", "-"}},
+                     uint64_t(1) << 20);
+    EXPECT_EQ(many->SceneCount(), 4u);  // 256 KiB each
+    EXPECT_NE(log.find("Scene[5] 's5' skipped: it needs 262144 bytes, over the demo's resource budget"), std::string::npos)
+        << log;
 }
 
 TEST_F(DemoTest, ScriptFolderPrefixesEveryName)
 {
-    WriteArchive("", {{"sub\\demo.lua", "Scene = {{name='a', path='a.mrz'}}"}});
+    WriteArchive("", {{"sub\\demo.lua", "Scene = {{name='a', path='a.mrz'}}"}, {"sub\\a.mrz", "-"}});
     Demo demo(*context);
     Open(demo);
     CaptureStdout capture;

@@ -113,7 +113,7 @@ TEST_F(FailedTextureTest, EachIsReportedAndReadOnceUntilItsFileIsSaved)
     EXPECT_EQ(Count(frameLog, "[ERR] Load failed texture: gone.png: the archive holds no such file"), 1) << frameLog;
     EXPECT_EQ(Count(frameLog, "[ERR] Load failed texture: cut.jpg: not a PNG or JPEG"), 1) << frameLog;
     EXPECT_EQ(Count(frameLog, "[ERR]"), 2) << frameLog;
-    EXPECT_EQ(demo->Budget().Used(), 0u) << "nothing kept of the failed decode";
+    EXPECT_EQ(demo->Budget().Used(), 256u << 10) << "the scene's share alone: nothing kept of the failed decode";
 
     WriteArchive(kScript, Files(GreenPng(), jpeg));
     Open(*demo);

@@ -191,9 +191,11 @@ TEST_F(DemoTest, TargetsAndTheScreenViewport)
 
 TEST_F(DemoTest, ResizeSetsEverySceneViewportButNoBuffer)
 {
-    auto demo = Load(std::string(kBufferDeclarations) + "Scene = {{name='a', path='a.mrz'}, {name='b', path='b.mrz'}}");
+    auto demo = Load(std::string(kBufferDeclarations) + "Scene = {{name='a', path='a.mrz'}, {name='b', path='b.mrz'}}",
+                     {{"a.mrz", "-"}, {"b.mrz", "-"}});
     demo->Resize(640, 360);
     for (const char* name : {"a", "b"}) {
+        ASSERT_NE(demo->FindScene(name), nullptr) << log;
         EXPECT_EQ(demo->FindScene(name)->Data().width, 640);
         EXPECT_EQ(demo->FindScene(name)->Data().height, 360);
     }
@@ -208,7 +210,7 @@ TEST_F(DemoTest, BufferBindingsTakeUnitPairsFromTwoAndSetTheirUniforms)
         Render = {{src='s', target={'other'}, shader='sample', demotime={3, 4},
                    tex={B='other', A='buf'}, vec4={k='1,2,3,4'}}}
     )",
-                     {{"sample.fx", kSamplingEffect}});
+                     {{"sample.fx", kSamplingEffect}, {"s.mrz", "-"}});
     Effect* effect = demo->FindEffect("sample");
     ASSERT_NE(effect, nullptr);
     GLuint program = effect->Program();
