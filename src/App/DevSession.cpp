@@ -3,11 +3,12 @@
 #include "App/KeyTable.h"
 #include "Core/PrintableText.h"
 #include "Demo/Demo.h"
+#include "Platform/Log.h"
+#include "Platform/TickCount.h"
 #include "Platform/VirtualKeys.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 namespace {
 
@@ -29,7 +30,6 @@ DevSession::DevSession(Demo& demo, const std::string& folder) : demo(demo), fold
 {
     watcher.Watch(folder);
     demo.Context().SetPrograms(EffectPrograms::DeletedWithEffect);  // every save replaces effects
-    demo.Context().SetProblemListener([this](const char* level, const char* message) { AddProblem(level, message); });
 }
 
 void DevSession::DemoLoaded()
@@ -37,34 +37,25 @@ void DevSession::DemoLoaded()
     NoteEntryNames();
 }
 
-DevSession::~DevSession()
+std::vector<std::string> DevSession::Problems() const
 {
-    demo.Context().SetProblemListener(nullptr);
+    std::vector<std::string> lines = demo.Context().Problems().Lines();
+    if (lines.size() > kProblemLines)
+        lines.resize(kProblemLines);
+    return lines;
 }
 
-// A shader's info log is one entry of many lines; each counts as a line.
-// A script's error comes more than once (the folder read runs demo.lua for
-// its music name, then the demo runs it): it is shown once.
-void DevSession::AddProblem(const char* level, const char* message)
+int DevSession::ProblemsLeftOut() const
 {
-    std::istringstream lines(message);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty())
-            continue;
-        line = std::string(level) + " " + line;
-        if (std::find(problems.begin(), problems.end(), line) != problems.end())
-            continue;
-        if (problems.size() < kProblemLines)
-            problems.push_back(line);
-        else
-            ++problemsLeftOut;
-    }
+    return int(std::max(demo.Context().Problems().Lines().size(), kProblemLines) - kProblemLines);
 }
 
+// What was logged outside any file's load (the folder read, the frames)
+// belongs to the last reload; each file's own problems stay until it loads
+// again.
 void DevSession::ForgetProblems()
 {
-    problems.clear();
-    problemsLeftOut = 0;
+    demo.Context().Problems().Forget("");
 }
 
 // A file the demo had, or has now; not an editor's temporary file that
@@ -140,9 +131,25 @@ void DevSession::BeforeFrame()
 void DevSession::Reload(const std::set<std::string>& names)
 {
     ForgetProblems();
-    if (ReadFolder())
+    const uint32_t start = GetTickCountMs();
+    const bool read = ReadFolder();
+    if (read)
         demo.Reload(names);
     ++reloads;
+    LogApplied(names, read, start);
+}
+
+// One line a reload: what was saved, what that built again and how long
+// it took.
+void DevSession::LogApplied(const std::set<std::string>& names, bool read, uint32_t start) const
+{
+    std::string saved, built;
+    for (const std::string& name : names)
+        saved += (saved.empty() ? "" : ", ") + Aster::Printable(name);
+    for (const std::string& what : read ? demo.Reloaded() : std::vector<std::string>())
+        built += (built.empty() ? "" : ", ") + what;
+    LogInfo("%s: reloaded %s in %u ms", saved.c_str(), built.empty() ? "nothing" : built.c_str(),
+            GetTickCountMs() - start);
 }
 
 // Events were lost, so the saves among them are unknown: the folder is read
@@ -154,17 +161,26 @@ void DevSession::ReloadChanged()
             Aster::Printable(folder).c_str());
     const std::map<std::string, size_t> before = EntryFingerprints();
     ForgetProblems();
-    if (ReadFolder())
-        demo.Reload(ChangedSince(before));
+    const uint32_t start = GetTickCountMs();
+    std::set<std::string> changed;
+    const bool read = ReadFolder();
+    if (read) {
+        changed = ChangedSince(before);
+        demo.Reload(changed);
+    }
     ++reloads;
+    LogApplied(changed, read, start);
 }
 
 void DevSession::ReloadAll()
 {
     ForgetProblems();
-    if (ReadFolder())
+    const uint32_t start = GetTickCountMs();
+    const bool read = ReadFolder();
+    if (read)
         demo.ReloadAll();
     ++reloads;
+    LogApplied({"R"}, read, start);
 }
 
 // The demo's last frame, where the timeline stops: at the end time itself

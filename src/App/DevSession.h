@@ -5,6 +5,7 @@
 
 #include "Platform/FolderWatcher.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -14,14 +15,11 @@ class Demo;
 
 class DevSession {
 public:
-    // Watches folder, the demo folder demo loads from, and listens to the
-    // demo's problems (its context's) for as long as it lives: made before
-    // the load, so that the load's own errors are the first problems shown;
+    // Watches folder, the demo folder demo loads from: made before the load,
     // from then on the demo's effects delete their programs when replaced.
     // DemoLoaded follows the load.
     DevSession(Demo& demo, const std::string& folder);
     void DemoLoaded();
-    ~DevSession();
     DevSession(const DevSession&) = delete;
     DevSession& operator=(const DevSession&) = delete;
 
@@ -42,15 +40,18 @@ public:
     double LoopStart() const { return loopStart; }
     double LoopEnd() const { return loopEnd; }
     bool OverlayShown() const { return overlayShown; }
-    // The error and warning lines logged since the last reload (or the
-    // start), each behind its "[ERR]" or "[WRN]" and each once: the first
-    // ones, which name the cause, and the count of those left out.
-    const std::vector<std::string>& Problems() const { return problems; }
-    int ProblemsLeftOut() const { return problemsLeftOut; }
+    // The error and warning lines of the demo (its context's problems), each
+    // behind its "[ERR]" or "[WRN]" and each once: a file's lines from its
+    // last load, which stay until it loads again, and what the last reload
+    // logged besides; the first ones, which name the cause, and the count of
+    // those left out.
+    std::vector<std::string> Problems() const;
+    int ProblemsLeftOut() const;
 
 private:
     void Reload(const std::set<std::string>& names);
     void ReloadChanged();
+    void LogApplied(const std::set<std::string>& names, bool read, uint32_t start) const;
     std::map<std::string, size_t> EntryFingerprints() const;
     std::set<std::string> ChangedSince(const std::map<std::string, size_t>& before) const;
     bool ReadFolder();
@@ -59,7 +60,6 @@ private:
     double LastFrame() const;
     void SeekTo(double seconds);
     void StepFrame(double frames);
-    void AddProblem(const char* level, const char* message);
     void ForgetProblems();
 
     Demo& demo;
@@ -71,6 +71,4 @@ private:
     double loopEnd = 0;  // not above loopStart: no loop
     int reloads = 0;
     std::set<std::string> entryNames;  // of the archive as last read
-    std::vector<std::string> problems;
-    int problemsLeftOut = 0;
 };

@@ -87,9 +87,14 @@ public:
     // that does not read) keeps the last good version; its error is then
     // ReloadError() (empty after a reload without one).
     void Reload(const std::set<std::string>& changed);
-    // Rebuilds everything from the archive, keeping nothing but the clock.
+    // Rebuilds everything from the archive, keeping nothing but the clock
+    // and the render buffers the description still declares alike; what
+    // fails keeps its last good version, as with a save.
     void ReloadAll();
     const std::string& ReloadError() const { return reloads.Error(); }
+    // What the last reload built again ("description demo.lua", "scene cube",
+    // "effect post.fx"), in order, its failures included.
+    const std::vector<std::string>& Reloaded() const { return reloads.Reloaded(); }
 
     void Resize(int w, int h);
     // Draws every render entry once at its start time, then the frame at 0,
@@ -134,6 +139,7 @@ private:
     void ReloadEffect(const std::string& name);
     void ReloadScene(const std::string& name);
     void ReleaseBuffers(std::map<std::string, std::unique_ptr<RenderBuffer>>& dropped);
+    void ForgetProblemsOfDroppedFiles();
     bool SceneUses(const Aster::Scene& scene, const std::set<std::string>& sceneFiles) const;
     std::set<std::string> SceneFilesOf(const std::set<std::string>& changed) const;
     void LoadBuffers(ScriptHost& host);
@@ -149,7 +155,11 @@ private:
                            const RenderEntry& entry) const;
     bool IsAnimated(const Aster::Scene* scene) const;
 
-    void UpdateProcess(const ProcessEntry& process, const Vector4* spectrum, double t);
+    void UpdateProcess(ProcessEntry& process, const Vector4* spectrum, double t);
+    // Scenes a reload built anew see again the last update each process
+    // gave the one they replace, in the order they came.
+    void ReplayLastUpdates();
+    std::unique_ptr<Aster::Scene> MakeScene(const std::string& name, const std::string& path);
     void RunEntry(const RenderEntry& entry, double t);  // t: while the entry is active
     void DrawScene(const RenderEntry& entry, float localTime);
     void SetEffectParams(const RenderEntry& entry, Effect& effect, float localTime);
@@ -170,6 +180,8 @@ private:
     std::string baseDir;
     std::map<std::string, std::unique_ptr<Effect>> effects;
     std::map<std::string, std::string> bufferFormats;  // name -> what the script declared
+
+    uint64_t updates = 0;  // process updates so far, numbering each entry's last
 
     LoadProgress loadProgress;  // empty: nobody watches the start
     int loadStepsDone = 0;

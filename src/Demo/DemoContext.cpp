@@ -47,6 +47,13 @@ void DemoContext::Heard(const char* level, const char* message)
         if (errorHook)
             errorHook(message);
     }
-    if (problemListener)
-        problemListener(level, message);
+    problems.Add(loading ? *loading : std::string(), level, message);
+}
+
+DemoContext::Loading::Loading(DemoContext& context, const std::string& file, bool fresh)
+    : context(context), previous(context.loading)
+{
+    if (fresh)
+        context.problems.Forget(file);
+    context.loading = &file;
 }

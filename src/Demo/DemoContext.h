@@ -2,12 +2,13 @@
 // archive (or demo folder) its files are read through, the allowance and
 // the random sequence its scripts share, what becomes of its effects' GL
 // programs, and where its problems go besides the log (its first error, for
-// --strict; a listener, for the --dev overlay). As with a Lua state, two
+// --strict; its problems by file, for the --dev overlay). As with a Lua state, two
 // contexts in one process share nothing. The demo makes its context the
 // log's sink while it works (Working), so an entry reaches the sinks of the
 // demo it comes from.
 #pragma once
 
+#include "Demo/ProblemBook.h"
 #include "Gfx/Effect.h"
 #include "Platform/Log.h"
 #include "Resource/DemoArchive.h"
@@ -60,9 +61,25 @@ public:
     // Called with every error entry logged while the demo works, after it is
     // written (null: none). --strict installs one that ends the run.
     void SetErrorHook(void (*hook)(const char* message)) { errorHook = hook; }
-    // Hears the error and warning entries logged while the demo works (empty:
-    // none).
-    void SetProblemListener(LogProblemListener listener) { problemListener = std::move(listener); }
+    // The error and warning entries logged while the demo worked, by the
+    // file whose load logged them (Loading).
+    ProblemBook& Problems() { return problems; }
+    const ProblemBook& Problems() const { return problems; }
+
+    // While it lives, what is logged is the problems of file (an archive
+    // name, which must outlive the scope); fresh: the file loads again, and
+    // its earlier problems are forgotten first.
+    class Loading {
+    public:
+        Loading(DemoContext& context, const std::string& file, bool fresh);
+        ~Loading() { context.loading = previous; }
+        Loading(const Loading&) = delete;
+        Loading& operator=(const Loading&) = delete;
+
+    private:
+        DemoContext& context;
+        const std::string* previous;
+    };
 
     // While it lives, what this thread logs reaches this context's sinks.
     class Working {
@@ -81,6 +98,7 @@ private:
     EffectPrograms programs = EffectPrograms::KeptByContext;
     std::string firstError;
     void (*errorHook)(const char* message) = nullptr;
-    LogProblemListener problemListener;
+    ProblemBook problems;
+    const std::string* loading = nullptr;  // the file whose problems are logged now; null: ""
     LogProblemListener sink;  // Heard, as the log calls it
 };

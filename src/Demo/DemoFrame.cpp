@@ -30,9 +30,11 @@ void Demo::Update(double t)
     }
 }
 
-void Demo::UpdateProcess(const ProcessEntry& process, const Vector4* spectrum, double t)
+void Demo::UpdateProcess(ProcessEntry& process, const Vector4* spectrum, double t)
 {
     Aster::SceneData& scene = process.scene->Data();
+    process.last = {true, ++updates, t, spectrum != nullptr, spectrum ? *spectrum : Vector4{}, scene.width, scene.height};
+    DemoContext::Loading loading(context, scene.path, false);  // its materials load at their first update
     if (spectrum && scene.renderer)
         scene.renderer->SetGlobalVector("fft", *spectrum);
     scene.Update(process.constants, process.cameraNode, process.SceneTime(t), t);
@@ -75,6 +77,7 @@ void Demo::DrawScene(const RenderEntry& entry, float localTime)
     Aster::SceneData& scene = entry.scene->Data();
     if (!scene.renderer || !scene.root)
         return;
+    DemoContext::Loading loading(context, scene.path, false);
     scene.renderer->Draw(scene.root, Matrix4{}, effect);
     DrawList& drawList = scene.renderer->GetDrawList();
     drawList.SetEffect(nullptr);

@@ -136,6 +136,7 @@ bool Demo::LoadScript(const std::string& scriptName)
     // demo.lua and every effect file the demo loads share one allowance and
     // one math.random sequence, in the order they run.
     context.StartScripts();
+    DemoContext::Loading loading(context, scriptName, true);
     std::unique_ptr<ScriptHost> host = ScriptHost::Create(context.Scripts());
     if (host) {
         host->SetScreenSize(kScriptScreenWidth, kScriptScreenHeight);
@@ -249,12 +250,32 @@ bool Demo::LoadScene(ScriptHost& host, int i)
         sceneCharge += kSceneBytes;
     }
     std::unique_ptr<Aster::Scene> old = reloads.kept ? Take(reloads.kept->scenes, name) : nullptr;
-    if (old && old->Data().path == baseDir + path && !SceneUses(*old, reloads.kept->sceneFiles))
+    const bool samePath = old && old->Data().path == baseDir + path;
+    if (samePath && !reloads.kept->all && !SceneUses(*old, reloads.kept->sceneFiles)) {
         scenes[name] = std::move(old);
-    else
-        scenes[name] = std::make_unique<Aster::Scene>(renderContext, context.SceneSourceWith(*textures), name,
-                                                      baseDir + path);
+        return true;
+    }
+    const std::string file = baseDir + path;
+    DemoContext::Loading loading(context, file, true);
+    if (reloads.kept)
+        reloads.Note("scene " + Shown(name));
+    std::unique_ptr<Aster::Scene> scene = MakeScene(name, file);
+    if (!scene->Data().root && samePath && old->Data().root) {  // a reload keeps the last good scene
+        reloads.Fail("scene " + Shown(file) + " does not load: the last good one stays");
+        reloads.KeepRetiredFor(old.get());
+        scene = std::move(old);
+    }
+    scenes[name] = std::move(scene);
     return true;
+}
+
+std::unique_ptr<Aster::Scene> Demo::MakeScene(const std::string& name, const std::string& path)
+{
+    auto scene = std::make_unique<Aster::Scene>(renderContext, context.SceneSourceWith(*textures), name, path);
+    // Its projection is made for the viewport the other scenes have (Resize).
+    scene->Data().width = width;
+    scene->Data().height = height;
+    return scene;
 }
 
 void Demo::LoadProcesses(ScriptHost& host)
@@ -358,19 +379,26 @@ void Demo::LoadEffect(const RenderEntry& entry)
     // names it tries (and reports) again.
     const std::string fileName = baseDir + entry.shader + ".fx";
     std::unique_ptr<Effect> old = reloads.kept ? Take(reloads.kept->effects, entry.shader) : nullptr;
-    if (old && !reloads.kept->changed.count(fileName)) {
+    if (old && !reloads.kept->all && !reloads.kept->changed.count(fileName)) {
         effects[entry.shader] = std::move(old);
         return;
     }
+    DemoContext::Loading loading(context, fileName, true);
+    if (reloads.kept)
+        reloads.Note("effect " + Shown(fileName));
     ResourceFile file(context.Archive(), fileName);
-    if (!file.ok) {
+    if (!file.ok && !old) {
         LogWarning("effect '%s': the archive holds no file '%s'%s; the entries naming it draw with their "
                    "own materials", Shown(entry.shader).c_str(), Shown(fileName).c_str(),
                    DidYouMean(fileName, ArchiveNames(context.Archive())).c_str());
         return;
     }
     auto effect = std::make_unique<Effect>(renderContext, context.Programs());
-    effect->Load(context.Scripts(), reinterpret_cast<const char*>(file.data), fileName);
+    const bool built = file.ok && effect->Load(context.Scripts(), reinterpret_cast<const char*>(file.data), fileName);
+    if (!built && old) {  // a reload keeps the last good program, as a save of the file alone does
+        reloads.Fail("effect " + Shown(fileName) + " does not build: the last good program stays");
+        effect = std::move(old);
+    }
     effects[entry.shader] = std::move(effect);
 }
 

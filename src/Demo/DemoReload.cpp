@@ -13,6 +13,8 @@
 #include "Resource/DemoArchive.h"
 #include "Resource/ScriptHost.h"
 
+#include <algorithm>
+
 void Demo::Reload(const std::set<std::string>& changed)
 {
     DemoContext::Working working(context);
@@ -34,6 +36,7 @@ void Demo::Reload(const std::set<std::string>& changed)
         if (SceneUses(*scene, sceneFiles))
             ReloadScene(name);
     reloads.FreeRetired(scenes);
+    ReplayLastUpdates();
 }
 
 void Demo::ReloadAll()
@@ -47,7 +50,10 @@ void Demo::ReloadAll()
 // The script runs first: one that fails leaves the description as it was.
 bool Demo::RebuildDescription(const std::set<std::string>* changed)
 {
-    ResourceFile script(context.Archive(), baseDir + "demo.lua");
+    const std::string scriptName = baseDir + "demo.lua";
+    DemoContext::Loading loading(context, scriptName, true);
+    ResourceFile script(context.Archive(), scriptName);
+    reloads.Note("description " + Aster::Printable(scriptName));
     std::unique_ptr<ScriptHost> host = ScriptHost::Create(context.Scripts());
     if (host)
         host->SetScreenSize(kScriptScreenWidth, kScriptScreenHeight);
@@ -59,24 +65,62 @@ bool Demo::RebuildDescription(const std::set<std::string>* changed)
         return false;
     }
     const std::set<std::string> sceneFiles = changed ? SceneFilesOf(*changed) : std::set<std::string>();
+    std::vector<ProcessEntry::LastUpdate> lastUpdates;
+    for (const auto& process : processes)
+        lastUpdates.push_back(process->last);
     processes.clear();
     renderEntries.clear();
     reloads.Retire(changed ? textures->Forget(sceneFiles) : textures->ForgetAll());
-    if (changed) {
-        reloads.kept = std::make_unique<ReloadBookkeeping::Kept>(ReloadBookkeeping::Kept{
-            std::move(buffers), std::move(bufferFormats), std::move(scenes), std::move(effects), *changed, sceneFiles});
-    }
+    reloads.kept = std::make_unique<ReloadBookkeeping::Kept>(
+        ReloadBookkeeping::Kept{std::move(buffers), std::move(bufferFormats), std::move(scenes), std::move(effects),
+                                changed ? *changed : std::set<std::string>(), sceneFiles, changed == nullptr});
     effects.clear();
     scenes.clear();
-    ReleaseBuffers(buffers);
+    buffers.clear();
     bufferFormats.clear();
     endTime = 0;
     LoadDescription(*host);
-    if (reloads.kept)  // what the new description does not take over goes
-        ReleaseBuffers(reloads.kept->buffers);
+    ReleaseBuffers(reloads.kept->buffers);  // what the new description does not take over goes
     reloads.kept.reset();
     reloads.FreeRetired(scenes);
+    // The entries of an unchanged table are the same entries again.
+    for (size_t i = 0; i < processes.size() && i < lastUpdates.size(); ++i)
+        processes[i]->last = lastUpdates[i];
+    ReplayLastUpdates();
+    ForgetProblemsOfDroppedFiles();
     return true;
+}
+
+// The problems of a scene or effect the description no longer names go.
+void Demo::ForgetProblemsOfDroppedFiles()
+{
+    std::set<std::string> live{baseDir + "demo.lua"};
+    for (const auto& [name, scene] : scenes)
+        live.insert(scene->Data().path);
+    for (const auto& entry : renderEntries)
+        live.insert(baseDir + entry->shader + ".fx");
+    context.Problems().KeepOnly(live);
+}
+
+void Demo::ReplayLastUpdates()
+{
+    std::vector<ProcessEntry*> replayed;
+    for (const auto& process : processes)
+        if (process->scene && process->last.done && !process->scene->Data().updated)
+            replayed.push_back(process.get());
+    std::sort(replayed.begin(), replayed.end(),
+              [](const ProcessEntry* a, const ProcessEntry* b) { return a->last.sequence < b->last.sequence; });
+    for (ProcessEntry* process : replayed) {
+        // A scene whose entry has ended keeps the projection of its last
+        // update, made for the viewport of then.
+        const ProcessEntry::LastUpdate last = process->last;
+        Aster::SceneData& scene = process->scene->Data();
+        scene.width = last.width;
+        scene.height = last.height;
+        UpdateProcess(*process, last.heard ? &last.spectrum : nullptr, last.time);
+        scene.width = width;
+        scene.height = height;
+    }
 }
 
 void Demo::ReleaseBuffers(std::map<std::string, std::unique_ptr<RenderBuffer>>& dropped)
@@ -90,7 +134,9 @@ void Demo::ReleaseBuffers(std::map<std::string, std::unique_ptr<RenderBuffer>>& 
 void Demo::ReloadEffect(const std::string& name)
 {
     const std::string fileName = baseDir + name + ".fx";
+    DemoContext::Loading loading(context, fileName, true);
     ResourceFile file(context.Archive(), fileName);
+    reloads.Note("effect " + Aster::Printable(fileName));
     auto effect = std::make_unique<Effect>(renderContext, context.Programs());
     if (!file.ok || !effect->Load(context.Scripts(), reinterpret_cast<const char*>(file.data), fileName)) {
         reloads.Fail("effect " + Aster::Printable(fileName) + " does not build: the last good program stays");
@@ -105,10 +151,12 @@ void Demo::ReloadEffect(const std::string& name)
 void Demo::ReloadScene(const std::string& name)
 {
     std::unique_ptr<Aster::Scene>& current = scenes[name];
-    auto scene = std::make_unique<Aster::Scene>(renderContext, context.SceneSourceWith(*textures), name,
-                                                current->Data().path);
+    const std::string path = current->Data().path;
+    DemoContext::Loading loading(context, path, true);
+    std::unique_ptr<Aster::Scene> scene = MakeScene(name, path);
+    reloads.Note("scene " + Aster::Printable(name));
     if (!scene->Data().root) {
-        reloads.Fail("scene " + Aster::Printable(current->Data().path) + " does not load: the last good one stays");
+        reloads.Fail("scene " + Aster::Printable(path) + " does not load: the last good one stays");
         reloads.KeepRetiredFor(current.get());
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "Demo/DemoParam.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,19 @@ struct ProcessEntry {
     // Resolved at load, so that a frame looks nothing up and allocates nothing.
     std::map<std::string, Vector4> constants;         // params by name
     Aster::SceneGraph::Node* cameraNode = nullptr;    // what camera names in scene
+
+    // The entry's last update of its scene, so that a scene rebuilt by a
+    // reload can be brought where the entry left the old one.
+    struct LastUpdate {
+        bool done = false;  // the entry has updated its scene
+        uint64_t sequence = 0;  // of the demo's updates, which came first
+        double time = 0;    // demo seconds
+        bool heard = false;  // the scene saw spectrum as "fft"
+        Vector4 spectrum;
+        int width = 0;  // the viewport its projection was made for
+        int height = 0;
+    };
+    LastUpdate last;
 
     // An empty span is never active, so SceneTime never divides by zero.
     bool IsActive(double t) const { return scene && demoStart <= t && t < demoEnd; }

@@ -21,8 +21,8 @@ class Scene;
 
 class ReloadBookkeeping {
 public:
-    // While a rebuild runs: the previous objects it may take over, and the
-    // files that changed.
+    // While a rebuild runs: the previous objects it may take over (or keep,
+    // when their new version fails), and the files that changed.
     struct Kept {
         std::map<std::string, std::unique_ptr<RenderBuffer>> buffers;
         std::map<std::string, std::string> bufferFormats;
@@ -30,6 +30,7 @@ public:
         std::map<std::string, std::unique_ptr<Effect>> effects;
         std::set<std::string> changed;
         std::set<std::string> sceneFiles;  // the changed files that may be a scene's
+        bool all = false;  // every file counts as changed (R): only buffers are taken over
     };
 
     ReloadBookkeeping();
@@ -37,8 +38,16 @@ public:
     ReloadBookkeeping(const ReloadBookkeeping&) = delete;
     ReloadBookkeeping& operator=(const ReloadBookkeeping&) = delete;
 
-    // Starts a reload without an error.
-    void Begin() { error.clear(); }
+    // Starts a reload without an error, having reloaded nothing yet.
+    void Begin()
+    {
+        error.clear();
+        reloaded.clear();
+    }
+    // what ("scene cube", "effect post.fx") was built again.
+    void Note(std::string what) { reloaded.push_back(std::move(what)); }
+    // What the last reload built again, failed or not.
+    const std::vector<std::string>& Reloaded() const { return reloaded; }
     // Logs line as an error; it is the reload's error from now on.
     void Fail(std::string line);
     // The error of the last reload; empty after one without.
@@ -60,4 +69,5 @@ private:
     std::vector<std::unique_ptr<Texture>> retiredTextures;
     std::set<const Aster::Scene*> scenesOnRetiredTextures;
     std::string error;
+    std::vector<std::string> reloaded;
 };

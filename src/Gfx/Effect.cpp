@@ -86,8 +86,17 @@ Effect::Effect(RenderContext& renderContext, EffectPrograms release) : programs(
 
 Effect::~Effect()
 {
-    if (programs == EffectPrograms::DeletedWithEffect && program && glDeleteProgram)
-        glDeleteProgram(program);
+    if (programs != EffectPrograms::DeletedWithEffect || !program || !glDeleteProgram)
+        return;
+    // A current program is only flagged for deletion and dies once another
+    // is made current; whoever then restores it as "the program before"
+    // (Restore, the GUI's sprites) would leave GL_INVALID_VALUE pending for
+    // the next compile to report. Made current no more, it goes at once.
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    if (static_cast<GLuint>(current) == program)
+        glUseProgram(0);
+    glDeleteProgram(program);
 }
 
 bool Effect::Load(ScriptAllowance& scripts, const char* effectText, const std::string& fileName)

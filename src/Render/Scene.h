@@ -54,6 +54,7 @@ struct SceneData {
     std::unique_ptr<SceneRenderer> renderer;
     int width = 640;  // viewport the projection is computed for
     int height = 480;
+    bool updated = false;  // an Update has reached it
 };
 
 class Scene {

@@ -55,6 +55,7 @@ void SceneData::Update(const std::map<std::string, Vector4>& parameters, const s
 void SceneData::Update(const std::map<std::string, Vector4>& parameters, Node* cameraNode, double sceneTime,
                        double demoTime)
 {
+    updated = true;
     if (animation)
         Animate(*animation, sceneTime, root);
 

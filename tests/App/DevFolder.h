@@ -75,6 +75,12 @@ protected:
     {
         for (const auto& [name, bytes] : files)
             std::ofstream(folder + name, std::ios::binary) << bytes;
+        StartFolder();
+    }
+
+    // Loads the folder as it is and starts watching it.
+    void StartFolder()
+    {
         demo = std::make_unique<Demo>(*context);
         session = std::make_unique<DevSession>(*demo, folder);  // as the window makes it
         CaptureStdout capture;

@@ -136,8 +136,8 @@ TEST_F(DevFolderTest, ProblemsOfTheLoadAreShownFromTheStartEachOnce)
 }
 
 // The error lines of a failed save are the session's problems, the
-// compiler's line with its position among them; the next good save
-// clears them.
+// compiler's line with its position among them; the next good save of that
+// file clears them, and the other files' lines stay.
 TEST_F(DevOverlayTest, BrokenEffectShowsItsErrorUntilTheNextSave)
 {
     CaptureStdout quiet;
@@ -161,5 +161,5 @@ TEST_F(DevOverlayTest, BrokenEffectShowsItsErrorUntilTheNextSave)
         session->BeforeFrame();
         return Frame()[2] == 255;
     }));
-    EXPECT_TRUE(session->Problems().empty()) << testing::PrintToString(session->Problems());
+    EXPECT_EQ(session->Problems(), (std::vector<std::string>{"[WRN] can't find Camera node. [quad.MRZ]"}));
 }

@@ -2,6 +2,7 @@
 // drives it: keys move the demo time and the music together, pause stops
 // both, a loop span wraps; each kind of saved file changes the next frame
 // and leaves the time where it was. SDL's dummy audio driver plays the music.
+#include "CaptureRun.h"
 #include "DevFolder.h"
 
 #include "Demo/MusicTestFiles.h"
@@ -335,6 +336,8 @@ TEST_F(DevReloadTest, EachKindOfSaveChangesTheNextFrameAndKeepsTheTime)
         SCOPED_TRACE(save.name);
         Save(save.name, save.bytes);
         EXPECT_TRUE(Shows(save.x, save.y, save.colour));
+        Frame();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a replaced program left an error";
         if (save.name == std::string("flat.fx")) {  // neither the effect nor its temporary file is the scene's
             EXPECT_EQ(demo->FindScene("quad"), quad);
         }
@@ -417,4 +420,132 @@ TEST_F(DevReloadTest, SavesKeepApplyingWhileDemoLuaNearlySpendsItsLimit)
     }
     log = capture.Finish();
     EXPECT_EQ(log.find("limit"), std::string::npos) << log;
+}
+
+namespace {
+
+bool Mentions(const std::vector<std::string>& lines, const std::string& part)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+}  // namespace
+
+// A file's problems stay on the overlay through the saves of every other
+// file, and go when that file loads cleanly.
+TEST_F(DevReloadTest, EachFilesErrorStaysUntilThatFileIsFixed)
+{
+    const std::string good[] = {ReloadScript("1,0,0,1"), DemoScenes::FlatEffect(), PictureScene()};
+    struct {
+        const char* file;
+        std::string broken;
+        const char* shown;  // a part of its error line
+    } cases[] = {
+        {"demo.lua", "Scene = {}\nRender = {{ broken", "demo.lua:2:"},
+        {"flat.fx", DemoScenes::FlatEffect(" + undeclared"), "flat.fx"},
+        {"pic.MRZ", "not a scene", "scene pic.MRZ does not load"},
+    };
+    const char* others[] = {"demo.lua", "flat.fx", "pic.MRZ", "paint.png", "tex.fx"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        CaptureStdout quiet;
+        const int before = session->Reloads();
+        Save(cases[i].file, cases[i].broken);
+        ASSERT_TRUE(WaitFor([&] {
+            session->BeforeFrame();
+            return session->Reloads() > before;
+        }));
+        ASSERT_TRUE(Mentions(session->Problems(), cases[i].shown)) << testing::PrintToString(session->Problems());
+        for (const char* other : others) {
+            if (other == std::string(cases[i].file))
+                continue;
+            SCOPED_TRACE(std::string("saved ") + other);
+            const int saved = session->Reloads();
+            Save(other, ReadWholeFile(folder + other));
+            ASSERT_TRUE(WaitFor([&] {
+                session->BeforeFrame();
+                return session->Reloads() > saved;
+            }));
+            EXPECT_TRUE(Mentions(session->Problems(), cases[i].shown)) << testing::PrintToString(session->Problems());
+        }
+        const int fixing = session->Reloads();
+        Save(cases[i].file, good[i]);
+        ASSERT_TRUE(WaitFor([&] {
+            session->BeforeFrame();
+            return session->Reloads() > fixing;
+        }));
+        quiet.Finish();
+        EXPECT_FALSE(Mentions(session->Problems(), cases[i].shown)) << testing::PrintToString(session->Problems());
+        EXPECT_FALSE(Mentions(session->Problems(), "[ERR]")) << testing::PrintToString(session->Problems());
+        EXPECT_EQ(Frame(224, 224), kRed);
+    }
+}
+
+// R rebuilds everything, and what fails keeps its last good version as a
+// save of it would: a broken screen-pass effect or scene leaves the
+// picture as it was, with its error.
+TEST_F(DevReloadTest, ReloadAllKeepsTheLastGoodVersionOfWhatFails)
+{
+    struct {
+        const char* file;
+        std::string broken;
+        int x, y;
+        Rgb shown;
+    } cases[] = {
+        {"flat.fx", DemoScenes::FlatEffect(" + undeclared"), 224, 224, kRed},
+        {"pic.MRZ", "not a scene", 32, 32, {255, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string good = ReadWholeFile(folder + c.file);
+        std::ofstream(folder + c.file, std::ios::binary | std::ios::trunc) << c.broken;
+        CaptureStdout capture;
+        session->ReloadAll();
+        log = capture.Finish();
+        EXPECT_NE(demo->ReloadError().find(c.file), std::string::npos) << log;
+        EXPECT_TRUE(Mentions(session->Problems(), c.file)) << testing::PrintToString(session->Problems());
+        EXPECT_EQ(Frame(c.x, c.y), c.shown);
+        std::ofstream(folder + c.file, std::ios::binary | std::ios::trunc) << good;
+        CaptureStdout quiet;
+        session->ReloadAll();
+        quiet.Finish();
+        EXPECT_EQ(demo->ReloadError(), "");
+        EXPECT_FALSE(Mentions(session->Problems(), "[ERR]")) << testing::PrintToString(session->Problems());
+    }
+}
+
+// Each applied save gives one log line naming the saved file and what it
+// rebuilt (with how long it took, which is not checked).
+TEST_F(DevReloadTest, EachAppliedSaveLogsOneLine)
+{
+    struct {
+        const char* file;
+        const char* rebuilt;
+    } saves[] = {
+        {"flat.fx", "flat.fx: reloaded effect flat.fx in "},
+        {"paint.png", "paint.png: reloaded scene pic, scene quad in "},  // both lie in the folder
+        {"demo.lua", "demo.lua: reloaded description demo.lua in "},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.file);
+        CaptureStdout capture;
+        const int before = session->Reloads();
+        Save(save.file, ReadWholeFile(folder + save.file));
+        ASSERT_TRUE(WaitFor([&] {
+            session->BeforeFrame();
+            return session->Reloads() > before;
+        }));
+        log = capture.Finish();
+        size_t lines = 0;
+        for (size_t at = log.find(": reloaded "); at != std::string::npos; at = log.find(": reloaded ", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << log;
+        EXPECT_NE(log.find(save.rebuilt), std::string::npos) << log;
+    }
+    CaptureStdout capture;
+    session->ReloadAll();
+    log = capture.Finish();
+    EXPECT_NE(log.find("R: reloaded description demo.lua, scene quad, scene pic, effect flat.fx in "),
+              std::string::npos) << log;
 }
