@@ -75,6 +75,8 @@ void Demo::DrawScene(const RenderEntry& entry, float localTime)
     Aster::SceneData& scene = entry.scene->Data();
     if (!scene.renderer || !scene.root)
         return;
+    if (!scenesToCheck.empty())
+        CheckFirstDraw(entry);
     scene.renderer->Draw(scene.root, Matrix4{}, effect);
     DrawList& drawList = scene.renderer->GetDrawList();
     drawList.SetEffect(nullptr);

@@ -139,6 +139,7 @@ void Demo::LoadDescription(ScriptHost& host)
     LoadRenderEntries(host);
     PlanLoadSteps(0, static_cast<int>(renderEntries.size()));
     LoadEffects();
+    ReportEntryEffects();
 }
 
 // Larger targets than any driver offers would only fail inside GL, or take
@@ -210,6 +211,7 @@ bool Demo::LoadScene(ScriptHost& host, int i)
     else
         scenes[name] = std::make_unique<Aster::Scene>(renderContext, context.SceneSourceWith(*textures), name,
                                                       baseDir + path);
+    scenesToCheck.insert(scenes[name].get());
     return true;
 }
 
@@ -237,6 +239,8 @@ void Demo::LoadProcesses(ScriptHost& host)
         if (process->scene)
             process->cameraNode = process->scene->Data().FindCamera(process->camera);
         ReportProcessNames(i, sceneName, *process);
+        ReportSpan("Process", i, process->demoStart, process->demoEnd);
+        ReportLongNames("Process", i, process->params);
         processes.push_back(std::move(process));
     }
 }
@@ -275,6 +279,8 @@ void Demo::LoadRenderEntries(ScriptHost& host)
         // always, draws onto the screen.
         const bool targetGiven = host.CountEntries("Render[" + std::to_string(i) + "].target") > 0;
         ReportRenderNames(i, sceneName, targetGiven ? targetName : "", *entry);
+        ReportSpan("Render", i, entry->demoStart, entry->demoEnd);
+        ReportLongNames("Render", i, entry->params);
         renderEntries.push_back(std::move(entry));
     }
 }

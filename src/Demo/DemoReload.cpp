@@ -71,6 +71,7 @@ bool Demo::RebuildDescription(const std::set<std::string>* changed)
     ReleaseBuffers(buffers);
     bufferFormats.clear();
     endTime = 0;
+    scenesToCheck.clear();
     LoadDescription(*host);
     if (reloads.kept)  // what the new description does not take over goes
         ReleaseBuffers(reloads.kept->buffers);
@@ -100,6 +101,7 @@ void Demo::ReloadEffect(const std::string& name)
     for (const auto& entry : renderEntries)
         if (entry->shader == name)
             entry->effect = effects[name].get();
+    ReportEntryEffect(*effects[name]);
 }
 
 void Demo::ReloadScene(const std::string& name)
@@ -122,6 +124,7 @@ void Demo::ReloadScene(const std::string& name)
         if (entry->scene == current.get())
             entry->scene = scene.get();
     current = std::move(scene);
+    scenesToCheck.insert(current.get());
 }
 
 // A scene reads its MRZ file, its animation and its materials' textures and
