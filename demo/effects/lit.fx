@@ -16,7 +16,7 @@ void main(void) {
 ]]
 FragmentShader = [[
 uniform sampler2D color_tex; uniform vec4 color; uniform vec4 eyepos;
-uniform vec4 demotime; uniform vec4 fft; uniform vec4 light;
+uniform vec4 demotime; uniform vec4 fft;
 varying vec3 wpos; varying vec3 wnor; varying vec2 vuv; varying vec4 vcol;
 void main(void) {
   vec4 albedo = texture2D(color_tex, vuv) * color * vcol;
@@ -29,7 +29,7 @@ void main(void) {
   float torch = max(dot(n, toLight / d), 0.0) * flicker * 5.0 / (1.0 + 0.06 * d * d);
   float fill = 0.06 + 0.10 * max(n.y, 0.0);
   float bass = clamp(fft.x * 3.0, 0.0, 1.0);
-  vec3 lit = albedo.rgb * (torch * vec3(1.0, 0.68, 0.42) * (1.0 + light.x)
+  vec3 lit = albedo.rgb * (torch * vec3(1.0, 0.68, 0.42)
                            + fill * vec3(0.45, 0.55, 0.9) + bass * 0.35 * vec3(0.55, 0.4, 1.0));
   float fog = exp(-0.045 * length(eyepos.xyz - wpos));
   gl_FragColor = vec4(mix(vec3(0.012, 0.014, 0.024), lit, fog), 1.0);

@@ -2,7 +2,7 @@
 -- a buffer; a post pass shows that buffer on the screen, fades it in, and
 -- draws the music's four spectrum values as bars along the bottom.
 
-soundfile = "music.wav"  -- a file beside demo.qdb
+soundfile = "music.ogg"  -- beside demo.qdb: beeps that light the four bars in turn
 
 Buffer = {
   { name = "scene", color = "RGBA8", depth = "D24", width = 640, height = 360 },

@@ -8,7 +8,7 @@ out=$2
 here=$(dirname "$0")
 rm -rf "$out/files"
 "$build/mrzconv" "$here/cube.obj" -o "$out/files/cube/cube.MRZ" --effect lit --add-camera orbit:3,1,8
-"$build/mrzconv" "$here/quad.obj" -o "$out/files/quad/quad.MRZ"
-cp "$here/demo.lua" "$here/post.fx" "$out/files/"
+"$build/mrzconv" "$here/quad.obj" -o "$out/files/quad/quad.MRZ" --add-camera orbit:3,1,8
+cp "$here/demo.lua" "$here/post.fx" "$here/music.ogg" "$out/files/"
 cp "$here/lit.fx" "$out/files/cube/"
 "$build/qdbpack" "$out/files" -o "$out/demo.qdb"

@@ -26,6 +26,7 @@ void Demo::Reset()
     effects.clear();
     scenes.clear();  // their renderers borrow the textures
     reloads.Clear();
+    scenesToCheck.clear();
     textures->Clear();
     buffers.clear();
     budget.ReleaseAll();

@@ -155,6 +155,21 @@ private:
                            const RenderEntry& entry) const;
     bool IsAnimated(const Aster::Scene* scene) const;
 
+    // The mistakes that would otherwise show only as a wrong picture
+    // (DemoMistakes.cpp), each one error line: a span that ends before it
+    // starts, a constant's name past what the player keeps, a uniform that
+    // nothing sets, a scene that lies wholly outside its camera's depth
+    // range where it is first drawn.
+    void ReportSpan(const char* table, int index, double start, double end) const;
+    void ReportLongNames(const char* table, int index, const std::vector<NamedParam>& params) const;
+    void ReportEntryEffects() const;
+    void ReportEntryEffect(const Effect& effect) const;
+    // At the first draw of a scene since it was loaded or the description
+    // was: its materials' effects' uniforms and its depth range, at the
+    // frame it is drawn in. Scenes never updated yet wait for a later draw.
+    void CheckFirstDraw(const RenderEntry& entry);
+    void AddSceneNames(const Aster::Scene& scene, std::set<std::string>& names) const;
+
     void UpdateProcess(ProcessEntry& process, const Vector4* spectrum, double t);
     // Scenes a reload built anew see again the last update each process
     // gave the one they replace, in the order they came.
@@ -188,4 +203,7 @@ private:
     int loadStepsTotal = 1;
     bool loadStopped = false;
     ReloadBookkeeping reloads;
+    // Scenes whose first draw since their load is still to come, for
+    // CheckFirstDraw; a frame only looks them up and erases them.
+    std::set<const Aster::Scene*> scenesToCheck;
 };

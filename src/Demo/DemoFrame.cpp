@@ -78,6 +78,8 @@ void Demo::DrawScene(const RenderEntry& entry, float localTime)
     if (!scene.renderer || !scene.root)
         return;
     DemoContext::Loading loading(context, scene.path, false);
+    if (!scenesToCheck.empty())
+        CheckFirstDraw(entry);
     scene.renderer->Draw(scene.root, Matrix4{}, effect);
     DrawList& drawList = scene.renderer->GetDrawList();
     drawList.SetEffect(nullptr);

@@ -166,6 +166,7 @@ void Demo::LoadDescription(ScriptHost& host)
     LoadRenderEntries(host);
     PlanLoadSteps(0, static_cast<int>(renderEntries.size()));
     LoadEffects();
+    ReportEntryEffects();
 }
 
 // Larger targets than any driver offers would only fail inside GL, or take
@@ -253,6 +254,7 @@ bool Demo::LoadScene(ScriptHost& host, int i)
     const bool samePath = old && old->Data().path == baseDir + path;
     if (samePath && !reloads.kept->all && !SceneUses(*old, reloads.kept->sceneFiles)) {
         scenes[name] = std::move(old);
+        scenesToCheck.insert(scenes[name].get());
         return true;
     }
     const std::string file = baseDir + path;
@@ -266,6 +268,7 @@ bool Demo::LoadScene(ScriptHost& host, int i)
         scene = std::move(old);
     }
     scenes[name] = std::move(scene);
+    scenesToCheck.insert(scenes[name].get());
     return true;
 }
 
@@ -307,6 +310,8 @@ void Demo::LoadProcesses(ScriptHost& host)
         if (process->scene)
             process->cameraNode = process->scene->Data().FindCamera(process->camera);
         ReportProcessNames(i, sceneName, *process);
+        ReportSpan("Process", i, process->demoStart, process->demoEnd);
+        ReportLongNames("Process", i, process->params);
         processes.push_back(std::move(process));
     }
 }
@@ -350,6 +355,8 @@ void Demo::LoadRenderEntries(ScriptHost& host)
         // always, draws onto the screen.
         const bool targetGiven = host.CountEntries("Render[" + std::to_string(i) + "].target") > 0;
         ReportRenderNames(i, sceneName, targetGiven ? targetName : "", *entry);
+        ReportSpan("Render", i, entry->demoStart, entry->demoEnd);
+        ReportLongNames("Render", i, entry->params);
         renderEntries.push_back(std::move(entry));
     }
 }

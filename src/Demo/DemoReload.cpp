@@ -79,6 +79,7 @@ bool Demo::RebuildDescription(const std::set<std::string>* changed)
     buffers.clear();
     bufferFormats.clear();
     endTime = 0;
+    scenesToCheck.clear();
     LoadDescription(*host);
     ReleaseBuffers(reloads.kept->buffers);  // what the new description does not take over goes
     reloads.kept.reset();
@@ -146,6 +147,7 @@ void Demo::ReloadEffect(const std::string& name)
     for (const auto& entry : renderEntries)
         if (entry->shader == name)
             entry->effect = effects[name].get();
+    ReportEntryEffect(*effects[name]);
 }
 
 void Demo::ReloadScene(const std::string& name)
@@ -170,6 +172,7 @@ void Demo::ReloadScene(const std::string& name)
         if (entry->scene == current.get())
             entry->scene = scene.get();
     current = std::move(scene);
+    scenesToCheck.insert(current.get());
 }
 
 // A scene reads its MRZ file, its animation and its materials' textures and

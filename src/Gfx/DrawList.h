@@ -28,8 +28,9 @@ public:
     DrawList& operator=(const DrawList&) = delete;
 
     // Recording. Every later command is grouped under the effect selected
-    // here (null selects no program). Names are cut to 31 characters;
-    // matrices (16 floats) and vectors (4 floats) are copied at once.
+    // here (null selects no program). Names are cut to kMaxUniformName (31)
+    // characters, as every path cuts them; matrices (16 floats) and vectors
+    // (4 floats) are copied at once.
     void SetEffect(Effect* effect);
     void BindVertexBuffer(VertexBuffer* buffer);
     void BindIndexBuffer(IndexBuffer* buffer);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Gfx/GLExtensions.h"
+#include "Gfx/Uniform.h"
 
 #include <cstdint>
 #include <cstring>
@@ -17,11 +18,12 @@
 
 class DrawListUniforms {
 public:
-    static constexpr int kNameSize = 32;  // at most 31 characters; longer names are cut
+    static constexpr int kNameSize = kMaxUniformName + 1;  // longer names are cut, as every path cuts them
 
     DrawListUniforms();
 
-    // The id of name, cut to 31 characters; equal texts get equal ids.
+    // The id of name, cut to kMaxUniformName characters; equal texts get
+    // equal ids.
     uint32_t Intern(const char* name)
     {
         uint32_t hash = 2166136261u;  // FNV-1a

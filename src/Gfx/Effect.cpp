@@ -1,5 +1,6 @@
 #include "Gfx/Effect.h"
 
+#include "Core/NameHint.h"
 #include "Core/PrintableText.h"
 #include "Gfx/ShaderSourceCheck.h"
 #include "Gfx/Uniform.h"
@@ -7,7 +8,9 @@
 #include "Resource/ScriptHost.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +35,28 @@ const EnumName kBlendFactors[] = {
     {"ONE_MINUS_CONSTANT_ALPHA", GL_ONE_MINUS_CONSTANT_ALPHA},
     {nullptr, 0},
 };
+
+// The keys of an effect file the player reads, in the reference's order.
+const std::vector<std::string> kEffectKeys = {
+    "VertexShader", "FragmentShader", "GeometryShader", "Priority", "DepthTest", "DepthMask",
+    "CullFace",     "CullMode",       "FrontFace",      "Blend",    "BlendSrc",  "BlendDst",
+};
+
+// The globals an effect script left that are values, not functions or
+// tables (a script's helpers and Lua's libraries), by name; Lua's own
+// "_VERSION" and the like start with "_".
+const char kValueGlobals[] =
+    "(function() local names = {} for name, value in pairs(_G) do local kind = type(value) "
+    "if type(name) == 'string' and name:sub(1, 1) ~= '_' and kind ~= 'function' and kind ~= 'table' then "
+    "names[name] = kind end end return names end)()";
+
+// A global that reads as a key of its own: a capital first letter, as every
+// effect key has, or a name close to a key. Lower-case helpers (a shared
+// GLSL text) are the script's business.
+bool LooksLikeKey(const std::string& name)
+{
+    return std::isupper(static_cast<unsigned char>(name[0])) || !ClosestName(name, kEffectKeys).empty();
+}
 
 const EnumName kCullModes[] = {{"ALL", GL_FRONT_AND_BACK}, {"BACK", GL_BACK}, {"FRONT", GL_FRONT}, {nullptr, 0}};
 
@@ -99,39 +124,56 @@ Effect::~Effect()
     glDeleteProgram(program);
 }
 
-bool Effect::Load(ScriptAllowance& scripts, const char* effectText, const std::string& fileName)
+bool Effect::Load(ScriptAllowance& scripts, const char* effectText, const std::string& file)
 {
-    return Build(ScriptHost::Create(scripts), effectText, fileName);
+    return Build(ScriptHost::Create(scripts), effectText, file);
 }
 
-bool Effect::Load(const char* effectText, const std::string& fileName)
+bool Effect::Load(const char* effectText, const std::string& file)
 {
-    return Build(ScriptHost::Create(), effectText, fileName);
+    return Build(ScriptHost::Create(), effectText, file);
 }
 
-bool Effect::Build(std::unique_ptr<ScriptHost> host, const char* effectText, const std::string& fileName)
+bool Effect::Build(std::unique_ptr<ScriptHost> host, const char* effectText, const std::string& file)
 {
-    if (!host || !host->RunChunk(effectText, fileName))
+    fileName = file;
+    if (!host || !host->RunChunk(effectText, file))
         return false;
     const std::string vertexText = host->EvalString("return VertexShader");
     const std::string fragmentText = host->EvalString("return FragmentShader");
     const std::string geometryText = host->EvalString("return GeometryShader");
     ReadState(*host);
+    ReportUnreadKeys(*host);
     host.reset();
     if (!StagesWithinCaps(vertexText, fragmentText, geometryText))
         return false;
 
     // A stage that fails to compile shows up as a failed link.
     Shader vertex, fragment;
-    vertex.Compile(vertexText.c_str(), GL_VERTEX_SHADER, OriginOf(effectText, fileName, vertexText, "VertexShader"));
+    vertex.Compile(vertexText.c_str(), GL_VERTEX_SHADER, OriginOf(effectText, file, vertexText, "VertexShader"));
     fragment.Compile(fragmentText.c_str(), GL_FRAGMENT_SHADER,
-                     OriginOf(effectText, fileName, fragmentText, "FragmentShader"));
+                     OriginOf(effectText, file, fragmentText, "FragmentShader"));
     if (geometryText.empty())
         return Link(vertex, fragment);
     Shader geometry;
     geometry.Compile(geometryText.c_str(), GL_GEOMETRY_SHADER_ARB,
-                     OriginOf(effectText, fileName, geometryText, "GeometryShader"));
+                     OriginOf(effectText, file, geometryText, "GeometryShader"));
     return Link(vertex, fragment, geometry);
+}
+
+// A key the player does not read (BlendMode, DepthWrite) changes nothing,
+// silently, so it gets a line of its own.
+void Effect::ReportUnreadKeys(ScriptHost& host) const
+{
+    std::map<std::string, std::string> globals;
+    host.EvalTable(kValueGlobals, globals);
+    for (const auto& [name, kind] : globals) {
+        if (std::find(kEffectKeys.begin(), kEffectKeys.end(), name) != kEffectKeys.end() || !LooksLikeKey(name))
+            continue;
+        LogError("%s: %s is not an effect key, so it changes nothing%s",
+                 fileName.empty() ? "effect" : Aster::Printable(fileName).c_str(),
+                 Aster::Printable(name).c_str(), DidYouMean(name, kEffectKeys).c_str());
+    }
 }
 
 void Effect::ReadState(ScriptHost& host)
@@ -174,9 +216,36 @@ bool Effect::LinkStages(const Shader& vertex, const Shader& fragment, const Shad
     PrintProgramInfoLog(program);
     if (status == GL_FALSE) {
         LogError("Link error.");
+        uniforms.clear();
         return false;
     }
+    ListUniforms();
     return true;
+}
+
+void Effect::ListUniforms()
+{
+    uniforms.clear();
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[256];
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, GLuint(i), sizeof name, &length, &size, &type, name);
+        std::string uniform(name, size_t(std::max(length, 0)));
+        if (uniform.compare(0, 3, "gl_") == 0)
+            continue;
+        if (const size_t bracket = uniform.find('['); bracket != std::string::npos)
+            uniform.resize(bracket);  // "tone[0]": the array is set by its name
+        uniforms.push_back(std::move(uniform));
+    }
+}
+
+bool Effect::Reads(std::string_view uniform) const
+{
+    return std::find(uniforms.begin(), uniforms.end(), uniform) != uniforms.end();
 }
 
 void Effect::Apply()

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class RenderContext;
 class ScriptHost;
@@ -57,6 +59,13 @@ public:
     void SetSampler(const std::string& name, int unit);
 
     GLuint Program() const { return program; }  // 0 until Link created one
+    // The file Load read; empty for an effect built otherwise.
+    const std::string& FileName() const { return fileName; }
+    // The uniforms the linked program reads (those its stages declare and
+    // the compiler kept), without GL's own ("gl_...") and with an array
+    // named by its name alone; empty while the program is not linked.
+    const std::vector<std::string>& Uniforms() const { return uniforms; }
+    bool Reads(std::string_view uniform) const;
     int32_t Priority() const { return priority; }
     bool InUse() const { return inUse; }
 
@@ -64,6 +73,8 @@ private:
     bool LinkStages(const Shader& vertex, const Shader& fragment, const Shader* geometry);
     bool Build(std::unique_ptr<ScriptHost> host, const char* effectText, const std::string& fileName);
     void ReadState(ScriptHost& host);
+    void ReportUnreadKeys(ScriptHost& host) const;
+    void ListUniforms();
 
     EffectPrograms programs;
     GLuint program = 0;
@@ -79,6 +90,8 @@ private:
     GLenum cullMode = GL_BACK;
     bool depthMask = true;
     GLenum frontFace = GL_CCW;
+    std::string fileName;
+    std::vector<std::string> uniforms;
 };
 
 // The two effect-file members of the script host's evaluation family: format

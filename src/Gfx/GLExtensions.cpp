@@ -139,7 +139,7 @@ bool RequireGLEntryPoints(GLFeature feature, const char* caller)
             ASTER_GL_NEEDS(glDisableVertexAttribArray), ASTER_GL_NEEDS(glVertexAttribPointer),
             ASTER_GL_NEEDS(glGetUniformLocation),     ASTER_GL_NEEDS(glUniform1i),
             ASTER_GL_NEEDS(glUniform1f),              ASTER_GL_NEEDS(glUniform4f),
-            ASTER_GL_NEEDS(glUniformMatrix4fv)};
+            ASTER_GL_NEEDS(glUniformMatrix4fv),       ASTER_GL_NEEDS(glGetActiveUniform)};
         return AllResolved(needed, caller);
     }
     }

@@ -4,10 +4,28 @@
 // The name forms look the name up on each call; the location forms take a
 // location looked up before, which stays valid as long as the program is not
 // linked again. The program must be current.
+//
+// Every path keeps a uniform name to its first kMaxUniformName characters,
+// the draw list's as the effects': a longer name means what its kept part
+// means, so a name works or fails alike whichever path sets it.
 #pragma once
 
 #include "Core/Matrix4.h"
 #include "Gfx/GLExtensions.h"
+
+#include <cstddef>
+#include <cstring>
+
+constexpr size_t kMaxUniformName = 31;
+
+// The location of name, cut to kMaxUniformName characters, in program.
+inline GLint UniformLocation(GLuint program, const char* name)
+{
+    char kept[kMaxUniformName + 1];
+    std::strncpy(kept, name, kMaxUniformName);
+    kept[kMaxUniformName] = '\0';
+    return glGetUniformLocation(program, kept);
+}
 
 inline bool UniformFound(GLint location)
 {
@@ -35,19 +53,19 @@ inline void SetUniformMatrixAt(GLint location, const float matrix[16])
 
 inline void SetUniform(GLuint program, const char* name, int value)
 {
-    SetUniformAt(glGetUniformLocation(program, name), value);
+    SetUniformAt(UniformLocation(program, name), value);
 }
 
 inline void SetUniform(GLuint program, const char* name, float value)
 {
-    const GLint location = glGetUniformLocation(program, name);
+    const GLint location = UniformLocation(program, name);
     if (UniformFound(location))
         glUniform1f(location, value);
 }
 
 inline void SetUniform(GLuint program, const char* name, const float vector[4])
 {
-    SetUniformAt(glGetUniformLocation(program, name), vector);
+    SetUniformAt(UniformLocation(program, name), vector);
 }
 
 inline void SetUniform(GLuint program, const char* name, const Vector4& v)
@@ -58,5 +76,5 @@ inline void SetUniform(GLuint program, const char* name, const Vector4& v)
 
 inline void SetUniformMatrix(GLuint program, const char* name, const float matrix[16])
 {
-    SetUniformMatrixAt(glGetUniformLocation(program, name), matrix);
+    SetUniformMatrixAt(UniformLocation(program, name), matrix);
 }

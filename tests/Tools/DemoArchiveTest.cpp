@@ -1,7 +1,10 @@
 // The built sample demo (build/demo.qdb, made when the asset cache exists):
 // every scene and effect its script names loads from the archive without
-// an error or warning line, and every camera its processes name exists.
+// an error or warning line, every camera its processes name exists, and
+// the whole demo loads and draws every entry once without one.
+#include "App/CaptureRun.h"
 #include "CaptureStdout.h"
+#include "Demo/MusicTestFiles.h"
 #include "Resource/ScriptHost.h"
 #include "Resource/DemoArchive.h"
 #include "Gfx/Effect.h"
@@ -67,6 +70,22 @@ TEST(DemoArchive, EveryNamedSceneEffectAndCameraLoadsCleanly)
     std::string log = capture.Finish();
     EXPECT_EQ(log.find("[ERR]"), std::string::npos) << log;
     EXPECT_EQ(log.find("[WRN]"), std::string::npos) << log;
+}
+
+// A capture warms every render entry up at its start, so each scene has its
+// first draw and every check the player makes of a demo runs: under
+// --strict, one frame passes without a warning or error line.
+TEST(DemoArchive, TheWholeDemoDrawsWithoutAWarningOrErrorLine)
+{
+    const std::string archive = std::string(ASTER_BINARY_DIR) + "/demo.qdb";
+    if (!std::filesystem::exists(archive))
+        GTEST_SKIP() << "no demo.qdb: run scripts/fetch-assets, then build";
+    TempFolder folder;
+    CaptureRun run = RunAster("--demo " + archive + " --strict --capture " + (folder / "frames") +
+                              " --size 64x36 --fps 1 --to 1");
+    ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
+    EXPECT_EQ(run.output.find("[ERR]"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[WRN]"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -108,16 +108,65 @@ TEST(DocExample, ReferenceShowsTheExampleFilesAsTheyAre)
     EXPECT_GT(named, 4);
 }
 
+namespace {
+
+// Builds the example into folder/example with its own make.sh.
+std::string MakeExample(const TempFolder& folder)
+{
+    const std::string out = folder / "example";
+    const std::string make = "sh '" + (kExample / "make.sh").string() + "' " ASTER_BINARY_DIR " '" + out + "' > '" +
+                             (folder / "make.log") + "' 2>&1";
+    EXPECT_EQ(std::system(make.c_str()), 0) << ReadWholeFile(folder / "make.log");
+    return out;
+}
+
+void ExpectNoProblemLine(const std::string& log)
+{
+    for (const std::string& line : Lines(log)) {
+        EXPECT_EQ(line.find("[ERR]"), std::string::npos) << line;
+        EXPECT_EQ(line.find("[WRN]"), std::string::npos) << line;
+    }
+}
+
+}  // namespace
+
+// What a newcomer sees first: the example as make.sh builds it, with its own
+// music, loads and plays under --strict without one warning or error line
+// (what the --dev overlay would show), and its beeps light the bars in turn.
+TEST(DocExample, ItPlaysWithoutAWarningOrErrorLine)
+{
+    TempFolder folder;
+    const std::string out = MakeExample(folder);
+    ASSERT_TRUE(fs::exists(out + "/music.ogg"));
+    CaptureRun run = RunAster("--demo " + out + "/demo.qdb --strict --capture " + out +
+                              "/frames --size 64x36 --fps 4 --from 0.25 --to 4");
+    ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
+    EXPECT_NE(run.output.find("Load sound : music.ogg"), std::string::npos) << run.output;
+    ExpectNoProblemLine(run.output);
+
+    // A beep every half second, loudest at its middle, on bar 0, 1, 2, 3,
+    // 0, ...: frame 2k is at k / 2 + 0.25 s, the middle of beep k.
+    for (int beep = 0; beep < 8; ++beep) {
+        SCOPED_TRACE("beep " + std::to_string(beep));
+        Image frame = ReadPng(out + "/frames/" + std::string(beep < 5 ? "00000" : "0000") +
+                              std::to_string(2 * beep) + ".png");
+        for (int bar = 0; bar < 4; ++bar) {
+            const double level = Probe(frame, 16 * bar + 7, 34)[0];
+            if (bar == beep % 4)
+                EXPECT_GT(level, 0.25 * 255);
+            else
+                EXPECT_LT(level, 0.05 * 255);
+        }
+    }
+}
+
 // make.sh builds the archive the reference lists; a capture with a tone on
 // the first spectrum bin shows the fade, the clear colour, the tinted cube
 // and the four spectrum bars as the reference describes them.
 TEST(DocExample, BuiltAndCapturedItShowsWhatTheReferenceSays)
 {
     TempFolder folder;
-    const std::string out = folder / "example";
-    const std::string make = "sh '" + (kExample / "make.sh").string() + "' " ASTER_BINARY_DIR " '" + out + "' > '" +
-                             (folder / "make.log") + "' 2>&1";
-    ASSERT_EQ(std::system(make.c_str()), 0) << ReadWholeFile(folder / "make.log");
+    const std::string out = MakeExample(folder);
 
     DemoArchive archive;
     ASSERT_TRUE(archive.Load(out + "/demo.qdb"));
@@ -128,19 +177,14 @@ TEST(DocExample, BuiltAndCapturedItShowsWhatTheReferenceSays)
     std::set<std::string> documented{std::istream_iterator<std::string>(listed), std::istream_iterator<std::string>()};
     EXPECT_EQ(packed, documented);
 
-    // Half of full scale on bin 8 (8 * 44100 / 512 Hz): fft.x reads 0.5.
-    ASSERT_TRUE(WriteSineFile(out + "/music.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 3.0, 689.0625, 0.5f));
+    // In place of the example's music, half of full scale on bin 8 (8 *
+    // 44100 / 512 Hz): fft.x reads 0.5. The player knows a WAV by its
+    // contents, whatever the name.
+    ASSERT_TRUE(WriteSineFile(out + "/music.ogg", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 3.0, 689.0625, 0.5f));
     CaptureRun run = RunAster("--demo " + out + "/demo.qdb --capture " + out + "/frames --size 64x36 --fps 2 --to 2.5");
     ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
-    EXPECT_NE(run.output.find("Load sound : music.wav"), std::string::npos) << run.output;
-    // The one warning the reference mentions: the quad has no camera.
-    for (const std::string& line : Lines(run.output)) {
-        EXPECT_EQ(line.find("[ERR]"), std::string::npos) << line;
-        if (line.find("[WRN]") != std::string::npos) {
-            EXPECT_TRUE(line.find("Camera") != std::string::npos && line.find("quad.MRZ") != std::string::npos)
-                << line;
-        }
-    }
+    EXPECT_NE(run.output.find("Load sound : music.ogg"), std::string::npos) << run.output;
+    ExpectNoProblemLine(run.output);
 
     const double clear[3] = {0.1 * 255, 0.15 * 255, 0.3 * 255};
     for (int n = 0; n < 5; ++n) {  // demo time n / 2
