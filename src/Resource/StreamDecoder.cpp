@@ -1,5 +1,7 @@
 #include "Resource/StreamDecoder.h"
 
+#include "Resource/StreamResampler.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -14,12 +16,45 @@ constexpr int kMaxRate = 1000000;
 // read from the start.
 constexpr int64_t kSeekPrerollFrames = 8192;
 
+// Codecs whose decoder, started where libsndfile seeks, gives the samples a
+// read from the start gives, bit for bit: lossless ones, Vorbis (whose
+// blocks overlap only their neighbours) and MPEG audio (libmpg123 decodes
+// the frames before the target again). Others (Opus among them) converge
+// only up to rounding.
+bool CodecSeeksExactly(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_MPEG_LAYER_I:
+    case SF_FORMAT_MPEG_LAYER_II:
+    case SF_FORMAT_MPEG_LAYER_III:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<MusicDecoder> StreamDecoder::Open(const std::string& path)
 {
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    auto source = std::make_unique<StreamFile>(path);
+    SNDFILE* file = source->IsValid() ? sf_open_virtual(source->Io(), SFM_READ, &info, source.get()) : nullptr;
+    if (!file) {  // libsndfile knows a few forms by the file name's extension only
+        source.reset();
+        info = {};
+        file = sf_open(path.c_str(), SFM_READ, &info);
+    }
     if (!file)
         return nullptr;
     if (info.channels <= 0 || info.samplerate < kMinRate || info.samplerate > kMaxRate) {
@@ -27,25 +62,27 @@ std::unique_ptr<MusicDecoder> StreamDecoder::Open(const std::string& path)
         return nullptr;
     }
     soxr_t resampler = nullptr;
-    if (info.samplerate != kMusicRate) {
-        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-        soxr_error_t error = nullptr;
-        resampler = soxr_create(info.samplerate, kMusicRate, kMusicChannels, &error, nullptr, &quality, nullptr);
-        if (error) {
-            sf_close(file);
-            return nullptr;
-        }
+    if (info.samplerate != kMusicRate && !(resampler = CreateResampler(info.samplerate))) {
+        sf_close(file);
+        return nullptr;
     }
-    return std::unique_ptr<MusicDecoder>(new StreamDecoder(file, info, resampler));
+    return std::unique_ptr<MusicDecoder>(new StreamDecoder(std::move(source), file, info, resampler));
 }
 
-StreamDecoder::StreamDecoder(SNDFILE* file, const SF_INFO& info, soxr_t resampler)
-    : file(file),
+// Without a step read off the resampler, a seek restarts it on a period of
+// the rates, as close as rounding allows.
+StreamDecoder::StreamDecoder(std::unique_ptr<StreamFile> source, SNDFILE* file, const SF_INFO& info,
+                             soxr_t resampler)
+    : source(std::move(source)),
+      file(file),
       info(info),
       resampler(resampler),
+      restartFrames(resampler ? ResamplerRestartFrames(info.samplerate) : 1),
       raw(size_t(kChunkFrames) * info.channels),
       input(size_t(kChunkFrames) * kMusicChannels)
 {
+    if (restartFrames == 0)
+        restartFrames = info.samplerate / std::gcd(info.samplerate, kMusicRate);
 }
 
 StreamDecoder::~StreamDecoder()
@@ -102,23 +139,32 @@ int StreamDecoder::Resample(float* out, int maxFrames)
 }
 
 // The resampler turns every `fileFrames` frames of the file into exactly
-// `musicFrames` frames of music, so a fresh resampler started at a multiple
-// of fileFrames continues the music's own frames. Decoding starts that far
-// back before the target, and the frames up to it are dropped.
+// `musicFrames` frames of music, and a fresh one started at a multiple of
+// restartFrames (itself a multiple of fileFrames) continues the music's own
+// frames. Decoding starts at such a point at least kSeekPrerollFrames
+// before the target, and the frames up to it are dropped.
 bool StreamDecoder::Seek(int64_t frame)
 {
     const int64_t common = std::gcd<int64_t>(info.samplerate, kMusicRate);
     const int64_t fileFrames = info.samplerate / common;
     const int64_t musicFrames = kMusicRate / common;
-    const int64_t back = (kSeekPrerollFrames + fileFrames - 1) / fileFrames;  // periods
-    const int64_t start = std::max<int64_t>(0, frame / musicFrames - back);
+    const int64_t lead = frame / musicFrames * fileFrames - kSeekPrerollFrames;
+    const int64_t start = lead > 0 ? lead / restartFrames * restartFrames : 0;
     inputAt = inputFrames = 0;
     inputEnded = false;
     if (resampler)
         soxr_clear(resampler);
-    if (sf_seek(file, start * fileFrames, SEEK_SET) < 0) {
+    if (sf_seek(file, start, SEEK_SET) < 0) {
         inputEnded = true;
         return false;
     }
-    return Skip(frame - start * musicFrames);
+    return Skip(frame - start / fileFrames * musicFrames);
+}
+
+bool StreamDecoder::SeeksExactly()
+{
+    if (exactSeek < 0)
+        exactSeek = CodecSeeksExactly(info.format) &&
+                    (!resampler || ResamplerRestartsExactly(info.samplerate, restartFrames, kSeekPrerollFrames));
+    return exactSeek == 1;
 }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "Resource/AudioDecoder.h"
+#include "Resource/StreamFile.h"
 
 #include <sndfile.h>
 #include <soxr.h>
 
+#include <memory>
 #include <vector>
 
 class StreamDecoder final : public MusicDecoder {
@@ -17,16 +19,20 @@ public:
 
     int Read(float* out, int maxFrames) override;
     bool Seek(int64_t frame) override;
+    bool SeeksExactly() override;
 
 private:
-    StreamDecoder(SNDFILE* file, const SF_INFO& info, soxr_t resampler);
+    StreamDecoder(std::unique_ptr<StreamFile> source, SNDFILE* file, const SF_INFO& info, soxr_t resampler);
     // The file's next frames as stereo at its own rate into `input`.
     void ReadInput();
     int Resample(float* out, int maxFrames);
 
+    std::unique_ptr<StreamFile> source;  // what libsndfile reads; null when it opened the file itself
     SNDFILE* file;
     SF_INFO info;
-    soxr_t resampler;  // null when the file is at the music rate
+    soxr_t resampler;          // null when the file is at the music rate
+    int64_t restartFrames;     // a seek starts decoding at a multiple of this (file frames)
+    int exactSeek = -1;        // SeeksExactly, once asked: 0 or 1
     std::vector<float> raw;    // one chunk of the file's channels
     std::vector<float> input;  // that chunk as stereo
     int inputAt = 0;           // frames of `input` handed on so far
