@@ -60,7 +60,7 @@ std::unique_ptr<Rig> LoadRig(int width, int height, std::string& error)
     rig->demo = std::make_unique<Demo>(*rig->context);
     if (!LoadCaptureDemo(*rig->demo, demoPath, error))
         return nullptr;
-    rig->music = OpenCaptureMusic(*rig->demo);
+    rig->music = OpenCaptureMusic(*rig->demo, kStart);
     rig->demo->Resize(width, height);
     rig->demo->WarmUp();
     return rig;

@@ -41,16 +41,21 @@ int Fail(const std::string& message)
 // The sound under `frames` of the span, read in pieces: from the music
 // frame heard at `from` on, silent past the music's end. The shards'
 // sounds, each rounded at its own ends, add up to the whole span's sound
-// sample for sample. The music is read through from its start, as the
-// spectrum's scan reads it, so both hear the same samples.
+// sample for sample. The music is sought where the decoder seeks exactly
+// (else read through from its start), so the span hears the samples a read
+// from the start gives, as the spectrum's scan does.
 class SpanSound {
 public:
     SpanSound(std::unique_ptr<MusicDecoder> decoder, double from, FrameRange frames, int fps)
         : decoder(std::move(decoder))
     {
         auto offset = [fps](int frame) { return std::llround(double(frame) * kMusicRate / fps); };
-        toSkip = MusicFrameAt(from) + offset(frames.first);
+        const int64_t first = MusicFrameAt(from) + offset(frames.first);
         left = offset(frames.end) - offset(frames.first);
+        if (first <= 0 || !this->decoder || !this->decoder->SeeksExactly())
+            toSkip = first;
+        else if (!this->decoder->Seek(first))
+            this->decoder.reset();  // the span starts past the music's end
     }
 
     int Read(float* out, int maxFrames)
@@ -82,9 +87,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MusicScan> OpenCaptureMusic(const Demo& demo)
+std::unique_ptr<MusicScan> OpenCaptureMusic(const Demo& demo, double from)
 {
-    return demo.Clock().MusicPath().empty() ? nullptr : MusicScan::Open(demo.Clock().MusicPath());
+    const std::string& path = demo.Clock().MusicPath();
+    return path.empty() ? nullptr : MusicScan::Open(path, std::max<int64_t>(MusicFrameAt(from), 0));
 }
 
 namespace {
@@ -271,7 +277,7 @@ int RunCapture(const std::string& demoPath, const CaptureOptions& given, uint64_
     FrameRange frames;
     if (total == 0 || !FramesToRender(options, total, frames, error))
         return Fail(error);
-    std::unique_ptr<MusicScan> music = OpenCaptureMusic(demo);
+    std::unique_ptr<MusicScan> music = OpenCaptureMusic(demo, options.from);
     // Without its music a shard would not match the other shards' frames.
     if (options.shards > 0 && !music && !demo.Clock().MusicPath().empty())
         return Fail("a shard needs the demo's music " + demo.Clock().MusicPath() + " beside the archive, and cannot read it");

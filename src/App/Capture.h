@@ -32,10 +32,10 @@ int CaptureFrameCount(double from, double to, int fps);
 // loads its demo with the music left to the capture. False with a one-line
 // reason in error.
 bool LoadCaptureDemo(Demo& demo, const std::string& demoPath, std::string& error);
-// The demo's music, read as live play hears it while the frames move on;
-// null when the demo has none or it cannot be read (the demo then runs
-// without a spectrum, as live).
-std::unique_ptr<MusicScan> OpenCaptureMusic(const Demo& demo);
+// The demo's music, read as live play hears it while the frames from demo
+// second `from` on move on; null when the demo has none or it cannot be
+// read (the demo then runs without a spectrum, as live).
+std::unique_ptr<MusicScan> OpenCaptureMusic(const Demo& demo, double from);
 // Draws the frame at demo time t into the current framebuffer as the
 // window's frame loop draws it, with the spectrum of music heard at t; past
 // the music's end, the frame at its end. music may be null; frame times

@@ -10,7 +10,7 @@ constexpr int kPieceFrames = 4096;  // frames decoded at a time
 
 }  // namespace
 
-std::unique_ptr<MusicScan> MusicScan::Open(const std::string& path)
+std::unique_ptr<MusicScan> MusicScan::Open(const std::string& path, int64_t from)
 {
     std::unique_ptr<MusicDecoder> decoder = MusicDecoder::Open(path);
     auto scan = decoder ? std::make_unique<MusicScan>(std::move(decoder)) : nullptr;
@@ -18,7 +18,24 @@ std::unique_ptr<MusicScan> MusicScan::Open(const std::string& path)
         scan->DecodeTo(1);
     const bool loaded = scan && scan->decoded > 0;
     LogMusicLoad(path, loaded);
+    if (loaded)
+        scan->StartBefore(from);
     return loaded ? std::move(scan) : nullptr;
+}
+
+void MusicScan::StartBefore(int64_t from)
+{
+    const int64_t frame = from - kKeptFrames;
+    if (frame <= decoded || !decoder->SeeksExactly())
+        return;
+    kept.clear();
+    ended = false;
+    if (decoder->Seek(frame)) {
+        start = first = decoded = frame;
+        return;
+    }
+    decoder->Seek(0);
+    first = decoded = 0;
 }
 
 MusicScan::MusicScan(std::unique_ptr<MusicDecoder> decoder) : decoder(std::move(decoder))

@@ -31,6 +31,9 @@ public:
     // False when the file cannot go there (past its end, or not seekable):
     // Read then gives nothing.
     virtual bool Seek(int64_t frame) = 0;
+    // Whether Seek gives exactly, bit for bit, the samples of a read from
+    // the start; a capture seeks only then, and else reads through.
+    virtual bool SeeksExactly() = 0;
 
 protected:
     // Reads and drops `frames` frames; false when the music ends first.

@@ -16,6 +16,9 @@ public:
 
     int Read(float* out, int maxFrames) override;
     bool Seek(int64_t frame) override;
+    // libopenmpt rebuilds the notes ringing at the target from the pattern
+    // data, close to a play through but not always the same.
+    bool SeeksExactly() override { return false; }
 
 private:
     ModuleDecoder(std::vector<char> bytes, openmpt_module* module) : bytes(std::move(bytes)), module(module) {}

@@ -5,12 +5,14 @@
 #include "App/CaptureRun.h"
 #include "Demo/DemoScenes.h"
 #include "Demo/MusicTestFiles.h"
+#include "Resource/AudioDecoder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -127,6 +129,62 @@ TEST_F(CaptureTest, SpanStartsAtFromAndTheSameCommandGivesTheSameBytes)
     EXPECT_NEAR(PixelFromTop(ReadPng(folder / "a/000000.png"), 0, 0)[0], 1.25 / 2 * 255, 1.5);
     for (const std::string& name : names)
         EXPECT_EQ(ReadWholeFile(folder / ("a/" + name)), ReadWholeFile(folder / ("b/" + name))) << name;
+}
+
+// A capture --from 4 seeks the music where the decoder seeks exactly, and
+// reads a module through from its start: either way its frames and its
+// sound are those of a capture from 0 from its frame at 4 s on. The video
+// keeps both without loss: its frames' checksums and its samples compare.
+TEST_F(CaptureTest, CaptureFromLaterIsTheCaptureFromZeroCutThere)
+{
+    struct {
+        const char* music;
+        int format, rate, channels;
+    } cases[] = {
+        {"glide.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2},
+        {"glide.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1},
+        {"glide.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 2},
+        {"glide.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 2},
+        {"song.mod", 0, 0, 0},
+    };
+    constexpr int kFps = 10;
+    constexpr double kFrom = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.music);
+        if (c.format)
+            ASSERT_TRUE(WriteGlideFile(folder / c.music, c.format, c.rate, c.channels, 5.5));
+        else
+            WriteTinyMod(folder / c.music, 6);
+        ArchiveEntries entries = DemoScenes::Files();
+        entries.push_back({"demo.lua", "soundfile = '" + std::string(c.music) + "'\n"
+                                       "Scene = {{name='quad', path='quad.MRZ'}}\n"
+                                       "Process = {{scene='quad', scenetime={0, 6}, demotime={0, 6}}}\n"
+                                       "Render = {{src='quad', target={'screen'}, shader='show', demotime={0, 6}}}\n"});
+        entries.push_back({"show.fx", DemoScenes::Effect("uniform vec4 time; uniform vec4 fft;",
+                                                         "gl_FragColor = vec4(time.x / 6.0, fft.x, fft.z, 1.0);")});
+        ASSERT_TRUE(WriteDemoArchive(folder / "seek.qdb", entries));
+        auto capture = [&](const std::string& out, double from) {
+            CaptureRun run = RunAster("--demo " + (folder / "seek.qdb") + " --capture " + (folder / out) +
+                                      " --lossless --fps 10 --size 32x24 --to 5 --from " + std::to_string(from));
+            EXPECT_EQ(run.exitCode, 0) << run.errors;
+            const std::string frames = CommandOutput("ffmpeg -v error -i " + (folder / out) + " -map 0:v -f framemd5 -");
+            std::vector<std::string> sums;
+            std::istringstream lines(frames);
+            for (std::string line; std::getline(lines, line);)
+                if (!line.empty() && line[0] != '#')
+                    sums.push_back(line.substr(line.rfind(',') + 1));
+            CommandOutput("ffmpeg -v error -y -i " + (folder / out) + " -map 0:a -f s32le " + (folder / out) + ".raw");
+            return std::pair(sums, ReadWholeFile(folder / out + ".raw"));
+        };
+        const auto [whole, wholeSound] = capture("whole.mkv", 0);
+        const auto [later, laterSound] = capture("later.mkv", kFrom);
+        ASSERT_EQ(whole.size(), 50u);
+        ASSERT_EQ(later.size(), 10u);
+        EXPECT_TRUE(std::equal(later.begin(), later.end(), whole.begin() + int(kFrom * kFps))) << "frames";
+        const size_t skipped = size_t(kFrom * kMusicRate) * kMusicChannels * 4;
+        ASSERT_EQ(wholeSound.size(), skipped + laterSound.size());
+        EXPECT_TRUE(wholeSound.compare(skipped, laterSound.size(), laterSound) == 0) << "sound";
+    }
 }
 
 TEST_F(CaptureTest, VideosCarryTheFramesAndTheSpansSound)

@@ -98,6 +98,59 @@ TEST(MusicDecoder, SeeksInsideTheMusicOnly)
     }
 }
 
+// A capture seeks the music only where the decoder says the seek gives
+// the samples of a read from the start bit for bit: at the music rate or
+// resampled, lossless or lossy, forward and back, near the start and the
+// end. A module's seek, an Opus file and 8 kHz (whose resampler's later
+// stages keep steps of their own) do not claim it.
+TEST(MusicDecoder, ExactSeeksGiveTheSamplesOfAReadFromTheStart)
+{
+    struct {
+        const char* name;
+        int format, rate, channels;
+        bool exact;
+    } cases[] = {
+        {"a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, true},
+        {"b.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, true},
+        {"c.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 96000, 1, true},
+        {"d.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2, true},
+        {"e.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 2, true},
+        {"f.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 2, true},
+        {"g.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 32000, 1, true},
+        {"h.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, 2, false},
+        {"i.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, false},
+        {"j.mod", 0, 0, 0, false},
+    };
+    constexpr double kSeconds = 8;
+    constexpr int kFrames = 6000;  // compared after each seek
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        if (c.format)
+            ASSERT_TRUE(WriteGlideFile(path, c.format, c.rate, c.channels, kSeconds));
+        else
+            WriteTinyMod(path, 9);
+        std::vector<float> whole;
+        ASSERT_TRUE(ReadWholeMusic(path, whole));
+        std::unique_ptr<MusicDecoder> decoder = MusicDecoder::Open(path);
+        ASSERT_TRUE(decoder);
+        EXPECT_EQ(decoder->SeeksExactly(), c.exact);
+        if (!c.exact)
+            continue;
+        const int64_t end = int64_t(whole.size() / kMusicChannels);
+        for (int64_t frame : {MusicFrameAt(6.5), MusicFrameAt(2.25) + 7, int64_t(100), MusicFrameAt(4.0) + 1,
+                              end - kFrames}) {
+            SCOPED_TRACE(frame);
+            ASSERT_TRUE(decoder->Seek(frame));
+            std::vector<float> read(size_t(kFrames) * kMusicChannels);
+            for (int got = 0, piece = 1; got < kFrames && piece > 0; got += piece)
+                piece = decoder->Read(read.data() + size_t(got) * kMusicChannels, std::min(1000, kFrames - got));
+            EXPECT_TRUE(std::equal(read.begin(), read.end(), whole.begin() + std::ptrdiff_t(frame * kMusicChannels)));
+        }
+    }
+}
+
 TEST(MusicDecoder, FilesThatAreNoMusicFail)
 {
     TempFolder folder;

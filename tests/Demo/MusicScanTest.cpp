@@ -1,7 +1,7 @@
 // The music scan of capture against the whole music decoded at once: the
 // same frame times (stopping at the music's end) and spectra, for
-// every kind of file, reading on from the start or from later on, with a
-// bounded number of frames kept.
+// every kind of file, read from the start or sought just before a later
+// start, with a bounded number of frames kept.
 #include "Demo/MusicScan.h"
 
 #include "CaptureStdout.h"
@@ -46,11 +46,16 @@ TEST(MusicScan, FrameTimesAndSpectraAreThoseOfTheWholeDecode)
         WholeMusic whole;
         ASSERT_TRUE(ReadWholeMusic(path, whole.music));
         const double length = double(whole.music.size() / 2) / kMusicRate;
-        for (double from : {0.0, 2.0}) {  // a capture from 0, and one --from 2
+        // A capture from 0, one --from 1 (too close to the start to seek), one
+        // --from 5 and one past the end: the scan seeks where it may, and
+        // reads just what a read from the start gives.
+        for (double from : {0.0, 1.0, 5.0, 13.0}) {
             SCOPED_TRACE(path + " from " + std::to_string(from));
             CaptureStdout quiet;
-            std::unique_ptr<MusicScan> scan = MusicScan::Open(path);
+            std::unique_ptr<MusicScan> scan = MusicScan::Open(path, MusicFrameAt(from));
             ASSERT_NE(scan, nullptr);
+            const bool sought = from == 5.0 && path.find(".mod") == std::string::npos;
+            EXPECT_EQ(scan->FirstDecoded(), sought ? MusicFrameAt(from) - MusicScan::kKeptFrames : 0);
             int64_t mostKept = 0;
             for (int frame = 0; from + frame / kFps < length + 0.5; ++frame) {
                 const double t = from + frame / kFps;
