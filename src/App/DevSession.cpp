@@ -99,9 +99,9 @@ std::set<std::string> DevSession::ChangedSince(const std::map<std::string, size_
     return changed;
 }
 
-bool DevSession::ReadFolder()
+bool DevSession::ReadFolder(const std::set<std::string>* changed)
 {
-    if (!demo.Context().ReadFolderAgain(folder, demo.Budget().Limit()))
+    if (!demo.Context().ReadFolderAgain(folder, demo.Budget().Limit(), changed))
         return false;
     NoteEntryNames();
     return true;
@@ -115,10 +115,11 @@ void DevSession::BeforeFrame()
     for (const std::string& path : watcher.TakeChanges())
         if (IsDemoFile(path))
             names.insert(ArchiveName(path));
+    const bool foldersAdded = watcher.TakeFoldersAdded();
     if (watcher.TakeOverflow())
         ReloadChanged();
-    else if (!names.empty())
-        Reload(names);
+    else if (!names.empty() || foldersAdded)
+        Reload(names, foldersAdded);
     const double t = demo.Clock().GetTime();
     if (HasLoop() && (t >= loopEnd || t < loopStart)) {
         demo.Clock().Seek(loopStart);
@@ -128,11 +129,12 @@ void DevSession::BeforeFrame()
     }
 }
 
-void DevSession::Reload(const std::set<std::string>& names)
+// Only the files saved are read again, unless a folder came in.
+void DevSession::Reload(const std::set<std::string>& names, bool wholeFolder)
 {
     ForgetProblems();
     const uint32_t start = GetTickCountMs();
-    const bool read = ReadFolder();
+    const bool read = ReadFolder(wholeFolder ? nullptr : &names);
     if (read)
         demo.Reload(names);
     ++reloads;

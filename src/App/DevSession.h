@@ -49,12 +49,12 @@ public:
     int ProblemsLeftOut() const;
 
 private:
-    void Reload(const std::set<std::string>& names);
+    void Reload(const std::set<std::string>& names, bool wholeFolder = false);
     void ReloadChanged();
     void LogApplied(const std::set<std::string>& names, bool read, uint32_t start) const;
     std::map<std::string, size_t> EntryFingerprints() const;
     std::set<std::string> ChangedSince(const std::map<std::string, size_t>& before) const;
-    bool ReadFolder();
+    bool ReadFolder(const std::set<std::string>* changed = nullptr);  // null: the whole folder
     bool IsDemoFile(const std::string& path) const;
     void NoteEntryNames();
     double LastFrame() const;

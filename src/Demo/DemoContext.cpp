@@ -25,11 +25,11 @@ SceneSource DemoContext::SceneSourceWith(TextureCache& textures)
     return {archive, scripts, textures, programs};
 }
 
-bool DemoContext::ReadFolderAgain(const std::string& dir, uint64_t maxBytes)
+bool DemoContext::ReadFolderAgain(const std::string& dir, uint64_t maxBytes, const std::set<std::string>* changed)
 {
     Working working(*this);
     std::string problem;
-    if (OpenFolder(dir, maxBytes, problem))
+    if (changed ? UpdateDemoFolder(dir, archive, *changed, problem, maxBytes) : OpenFolder(dir, maxBytes, problem))
         return true;
     LogError("%s: the last good demo stays", problem.c_str());
     return false;

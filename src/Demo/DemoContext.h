@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 class TextureCache;
@@ -37,8 +38,9 @@ public:
     // cannot be read; the archive held then stays.
     bool OpenFolder(const std::string& dir, uint64_t maxBytes, std::string& problem);
     // Live development: OpenFolder while the demo works, the problem logged
-    // as an error.
-    bool ReadFolderAgain(const std::string& dir, uint64_t maxBytes);
+    // as an error. With changed (archive names of the files saved), only
+    // those files are read again (UpdateDemoFolder).
+    bool ReadFolderAgain(const std::string& dir, uint64_t maxBytes, const std::set<std::string>* changed = nullptr);
     const DemoArchive& Archive() const { return archive; }
     DemoArchive& Archive() { return archive; }
 

@@ -59,6 +59,13 @@ std::set<std::string> FolderWatcher::TakeChanges()
     return changes;
 }
 
+bool FolderWatcher::TakeFoldersAdded()
+{
+    const bool added = foldersAdded;
+    foldersAdded = false;
+    return added;
+}
+
 bool FolderWatcher::TakeOverflow()
 {
     const bool lost = overflowed;
@@ -90,8 +97,10 @@ void FolderWatcher::ReadEvents(std::set<std::string>& changes)
                 continue;
             const std::string path = folder->second + event->name;
             if (event->mask & IN_ISDIR) {
-                if (event->mask & (IN_CREATE | IN_MOVED_TO))
+                if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
                     AddFolder(path + "/");  // its files count from now on
+                    foldersAdded = true;
+                }
                 continue;
             }
             if (!(event->mask & IN_CREATE))  // a new file counts once it is written

@@ -28,6 +28,11 @@ public:
     // from then on.
     bool TakeOverflow();
 
+    // True once after TakeChanges met a folder made or moved in: files
+    // written into it before it was watched gave no event, so the caller
+    // reads the folder again whole.
+    bool TakeFoldersAdded();
+
 private:
     void AddFolder(const std::string& relative);
     void ReadEvents(std::set<std::string>& changes);
@@ -36,4 +41,5 @@ private:
     std::string root;
     std::map<int, std::string> folders;  // watch descriptor -> folder relative to root ("" or "a/b/")
     bool overflowed = false;
+    bool foldersAdded = false;
 };

@@ -78,6 +78,7 @@ struct FolderFile {
     std::string name;  // in the archive
     fs::path path;
     uint64_t size = 0;
+    const uint8_t* kept = nullptr;  // its bytes in the archive held, when it is not read again
 };
 
 class FolderReader {
@@ -90,6 +91,8 @@ public:
 
     // Notes the item's file, if it is one to read. False after setting problem.
     bool Add(const fs::directory_entry& item);
+    // Takes an entry of the archive held as it is, without reading its file.
+    void Keep(const ArchiveEntry& entry) { files.push_back({std::string(entry.name), {}, entry.size, entry.data}); }
     // Leaves out the music demo.lua names, lays out the archive of the
     // other files and reads each straight into its place.
     bool Read();
@@ -194,7 +197,9 @@ bool FolderReader::LeaveOutMusic()
     if (script == files.end())
         return true;
     std::string text, why;
-    if (!ReadFileBytes(script->path.string(), text, why))
+    if (script->kept)
+        text.assign(reinterpret_cast<const char*>(script->kept), size_t(script->size));
+    else if (!ReadFileBytes(script->path.string(), text, why))
         return Refuse("cannot read " + Shown(script->path) + ": " + why);
     contents.musicName = MusicNameOf(text);
     auto music = std::find_if(files.begin(), files.end(),
@@ -229,6 +234,10 @@ bool FolderReader::WithinBudget()
 
 bool FolderReader::ReadInto(const FolderFile& file, uint8_t* into)
 {
+    if (file.kept) {
+        std::memcpy(into, file.kept, size_t(file.size));
+        return true;
+    }
     std::string why;
     if (ReadFileInto(file.path.string(), into, file.size, why))
         return true;
@@ -256,17 +265,12 @@ bool ReadDemoFolder(const std::string& dir, DemoFolderContents& contents, std::s
     return reader.Read();
 }
 
-bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& problem, uint64_t maxBytes)
+namespace {
+
+// The notes logged; archive replaced by what was read, when it was.
+bool Adopt(const std::string& dir, DemoFolderContents& contents, bool read, DemoArchive& archive,
+           std::string& problem)
 {
-    DemoFolderContents contents;
-    bool read = false;
-    try {
-        DemoFolderRules rules;
-        rules.maxBytes = maxBytes;
-        read = ReadDemoFolder(dir, contents, problem, rules);
-    } catch (const fs::filesystem_error& error) {
-        problem = Aster::Printable(error.what());  // a file vanished or a folder closed while walking
-    }
     for (const DemoFolderNote& note : contents.notes) {
         if (note.warning)
             LogWarning("%s", note.text.c_str());
@@ -282,4 +286,69 @@ bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& p
     }
     archive = std::move(folderArchive);
     return true;
+}
+
+// A name's path below dir.
+fs::path PathOf(const std::string& dir, std::string name)
+{
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return fs::path(dir) / name;
+}
+
+// The save of demo.lua may name other music, and a folder moved in or out
+// brings files no event named: then the whole folder is read again.
+bool NeedsWholeRead(const std::string& dir, const std::set<std::string>& names)
+{
+    std::error_code error;
+    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+        return name == kScriptName || fs::is_directory(fs::symlink_status(PathOf(dir, name), error));
+    });
+}
+
+}  // namespace
+
+bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& problem, uint64_t maxBytes)
+{
+    DemoFolderContents contents;
+    bool read = false;
+    try {
+        DemoFolderRules rules;
+        rules.maxBytes = maxBytes;
+        read = ReadDemoFolder(dir, contents, problem, rules);
+    } catch (const fs::filesystem_error& error) {
+        problem = Aster::Printable(error.what());  // a file vanished or a folder closed while walking
+    }
+    return Adopt(dir, contents, read, archive, problem);
+}
+
+bool UpdateDemoFolder(const std::string& dir, DemoArchive& archive, const std::set<std::string>& names,
+                      std::string& problem, uint64_t maxBytes)
+{
+    if (NeedsWholeRead(dir, names))
+        return OpenDemoFolder(dir, archive, problem, maxBytes);
+    DemoFolderContents contents;
+    bool read = false;
+    try {
+        DemoFolderRules rules;
+        rules.maxBytes = maxBytes;
+        FolderReader reader(dir, contents, problem, rules);
+        for (const ArchiveEntry& entry : archive.Entries())
+            if (!names.count(std::string(entry.name)))
+                reader.Keep(entry);
+        read = true;
+        for (const std::string& name : names) {
+            std::error_code error;
+            const fs::directory_entry item(PathOf(dir, name), error);
+            const bool gone = error || !fs::exists(item.symlink_status(error));
+            if (!gone && !reader.Add(item)) {
+                read = false;
+                break;
+            }
+        }
+        read = read && reader.Read();
+    } catch (const fs::filesystem_error& error) {
+        problem = Aster::Printable(error.what());
+        read = false;
+    }
+    return Adopt(dir, contents, read, archive, problem);
 }

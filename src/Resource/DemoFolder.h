@@ -15,6 +15,7 @@
 #include "Resource/DemoArchive.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,3 +59,11 @@ bool ReadDemoFolder(const std::string& dir, DemoFolderContents& contents, std::s
 // bound). False, with one line for the user in problem, when the folder
 // cannot be read; archive then stays as it was.
 bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& problem, uint64_t maxBytes = 0);
+
+// archive, the archive of dir's files, again after the files named (archive
+// names) were saved, moved or removed: only they are read again, every
+// other entry is taken from archive as it is. demo.lua among them, or a
+// folder, reads the whole folder again (OpenDemoFolder). False as
+// OpenDemoFolder; archive then stays as it was.
+bool UpdateDemoFolder(const std::string& dir, DemoArchive& archive, const std::set<std::string>& names,
+                      std::string& problem, uint64_t maxBytes = 0);

@@ -482,6 +482,28 @@ TEST_F(DevReloadTest, EachFilesErrorStaysUntilThatFileIsFixed)
     }
 }
 
+// A save reads again only the files it names. A file changed behind the
+// watcher's back (through a hard link from outside the folder, which gives
+// no event) keeps the bytes read before until R reads the whole folder.
+TEST_F(DevReloadTest, ASaveReadsAgainOnlyTheFilesItNames)
+{
+    const std::string outside = folder.substr(0, folder.size() - 1) + "-paint.png";
+    std::filesystem::create_hard_link(folder + "paint.png", outside);
+    const std::string before = ReadWholeFile(folder + "paint.png");
+    const std::string after = Png(folder, {0, 255, 0});
+    std::ofstream(outside, std::ios::binary | std::ios::trunc) << after;  // the same file, no event
+    auto held = [&] {
+        const ArchiveEntry* entry = demo->Context().Archive().Find("paint.png");
+        return entry ? std::string(reinterpret_cast<const char*>(entry->data), entry->size) : std::string();
+    };
+    Save("flat.fx", DemoScenes::FlatEffect(".bgra"));
+    EXPECT_TRUE(Shows(224, 224, kBlue));
+    EXPECT_EQ(held(), before);
+    session->ReloadAll();
+    EXPECT_EQ(held(), after);
+    std::filesystem::remove(outside);
+}
+
 // R rebuilds everything, and what fails keeps its last good version as a
 // save of it would: a broken screen-pass effect or scene leaves the
 // picture as it was, with its error.
