@@ -251,9 +251,8 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
     if (mode == kLauncherMode)
         return options;
     options.demoPath = values["--demo"];
-    std::string problem;
-    if (!CheckDemoArchive(options.demoPath, problem))
-        return Failure(problem);
+    if (!CheckDemoArchive(options.demoPath, error))
+        return Failure(error);
     if (options.dev && !std::filesystem::is_directory(options.demoPath))
         return Failure("--dev needs a demo folder, not the archive " + options.demoPath);
     if (mode == kCaptureMode) {

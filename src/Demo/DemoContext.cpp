@@ -15,9 +15,9 @@ bool DemoContext::OpenArchive(const std::string& path)
     return archive.Load(path);
 }
 
-bool DemoContext::OpenFolder(const std::string& dir, uint64_t maxBytes, std::string& problem)
+bool DemoContext::OpenFolder(const std::string& dir, uint64_t maxBytes, std::string& error)
 {
-    return OpenDemoFolder(dir, archive, problem, maxBytes);
+    return OpenDemoFolder(dir, archive, error, maxBytes);
 }
 
 SceneSource DemoContext::SceneSourceWith(TextureCache& textures)
@@ -28,10 +28,10 @@ SceneSource DemoContext::SceneSourceWith(TextureCache& textures)
 bool DemoContext::ReadFolderAgain(const std::string& dir, uint64_t maxBytes, const std::set<std::string>* changed)
 {
     Working working(*this);
-    std::string problem;
-    if (changed ? UpdateDemoFolder(dir, archive, *changed, problem, maxBytes) : OpenFolder(dir, maxBytes, problem))
+    std::string error;
+    if (changed ? UpdateDemoFolder(dir, archive, *changed, error, maxBytes) : OpenFolder(dir, maxBytes, error))
         return true;
-    LogError("%s: the last good demo stays", problem.c_str());
+    LogError("%s: the last good demo stays", error.c_str());
     return false;
 }
 

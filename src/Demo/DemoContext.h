@@ -34,10 +34,10 @@ public:
     bool OpenArchive(const std::string& path);
     // Reads the files of the demo folder dir as its archive (see
     // OpenDemoFolder), at most maxBytes of them (the demo's resource
-    // budget). False, with one line for the user in problem, when the folder
+    // budget). False, with one line for the user in error, when the folder
     // cannot be read; the archive held then stays.
-    bool OpenFolder(const std::string& dir, uint64_t maxBytes, std::string& problem);
-    // Live development: OpenFolder while the demo works, the problem logged
+    bool OpenFolder(const std::string& dir, uint64_t maxBytes, std::string& error);
+    // Live development: OpenFolder while the demo works, the error logged
     // as an error. With changed (archive names of the files saved), only
     // those files are read again (UpdateDemoFolder).
     bool ReadFolderAgain(const std::string& dir, uint64_t maxBytes, const std::set<std::string>* changed = nullptr);

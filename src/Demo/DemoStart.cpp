@@ -51,27 +51,27 @@ DemoLocation DemoLocationOf(const std::string& path)
     return {full.parent_path().string() + "/", full.filename().string()};
 }
 
-bool CheckDemoArchive(const std::string& path, std::string& problem)
+bool CheckDemoArchive(const std::string& path, std::string& error)
 {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        if (std::filesystem::is_regular_file(std::filesystem::path(path) / kScriptName, error))
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        if (std::filesystem::is_regular_file(std::filesystem::path(path) / kScriptName, ec))
             return true;
-        problem = "the demo folder " + path + " holds no " + kScriptName;
+        error = "the demo folder " + path + " holds no " + kScriptName;
         return false;
     }
-    if (!std::filesystem::is_regular_file(path, error)) {
-        problem = "cannot read the demo archive " + path + ": no such file";
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "cannot read the demo archive " + path + ": no such file";
         return false;
     }
     DemoArchive archive;
     if (!archive.Read(path)) {
-        problem = archive.Problem();
+        error = archive.Problem();
         return false;
     }
     const ArchiveEntry* script = archive.Find(kScriptName);
     if (!script || script->size == 0) {
-        problem = "the demo archive " + path + " holds no " + kScriptName;
+        error = "the demo archive " + path + " holds no " + kScriptName;
         return false;
     }
     return true;

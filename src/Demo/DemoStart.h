@@ -23,8 +23,8 @@ DemoLocation DemoLocationOf(const std::string& path);
 
 // Whether path is a demo archive the player can start: a readable file,
 // not damaged, holding demo.lua; or a folder holding demo.lua. False with one line for the user in
-// problem. Reads the file without touching any demo's archive.
-bool CheckDemoArchive(const std::string& path, std::string& problem);
+// error. Reads the file without touching any demo's archive.
+bool CheckDemoArchive(const std::string& path, std::string& error);
 
 // Makes location.folder the working directory (a folder that cannot be
 // entered is ignored: the archive and the music are then looked up where we

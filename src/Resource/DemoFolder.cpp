@@ -83,13 +83,13 @@ struct FolderFile {
 
 class FolderReader {
 public:
-    FolderReader(const fs::path& dir, DemoFolderContents& contents, std::string& problem,
+    FolderReader(const fs::path& dir, DemoFolderContents& contents, std::string& error,
                  const DemoFolderRules& rules)
-        : dir(dir), root(fs::canonical(dir)), contents(contents), problem(problem), rules(rules)
+        : dir(dir), root(fs::canonical(dir)), contents(contents), error(error), rules(rules)
     {
     }
 
-    // Notes the item's file, if it is one to read. False after setting problem.
+    // Notes the item's file, if it is one to read. False after setting error.
     bool Add(const fs::directory_entry& item);
     // Takes an entry of the archive held as it is, without reading its file.
     void Keep(const ArchiveEntry& entry) { files.push_back({std::string(entry.name), {}, entry.size, entry.data}); }
@@ -102,7 +102,7 @@ private:
     bool AddFile(const fs::path& path);
     bool Refuse(const std::string& message)
     {
-        problem = message;
+        error = message;
         return false;
     }
     void Note(bool warning, const std::string& text) { contents.notes.push_back({warning, text}); }
@@ -114,7 +114,7 @@ private:
     bool ReadInto(const FolderFile& file, uint8_t* into);
 
     DemoFolderContents& contents;
-    std::string& problem;
+    std::string& error;
     const DemoFolderRules& rules;
     std::vector<FolderFile> files;
 };
@@ -134,10 +134,10 @@ bool FolderReader::AddLink(const fs::directory_entry& link)
 {
     const std::string shown = "symlink " + Shown(link.path().lexically_relative(dir)) + " -> " +
                               Shown(fs::read_symlink(link.path()));
-    std::error_code error;
-    const fs::path target = fs::canonical(link.path(), error);
-    if (error)
-        return Refuse(shown + ": it leads nowhere (" + error.message() + ")");
+    std::error_code ec;
+    const fs::path target = fs::canonical(link.path(), ec);
+    if (ec)
+        return Refuse(shown + ": it leads nowhere (" + ec.message() + ")");
     if (!IsInside(target, root)) {
         if (!rules.skipOutsideLinks)
             return Refuse(shown + ": its target lies outside " + Shown(dir) + "; " + rules.outsideLinkRefusal);
@@ -156,19 +156,19 @@ bool FolderReader::AddLink(const fs::directory_entry& link)
 
 bool FolderReader::AddFile(const fs::path& path)
 {
-    std::error_code error;
-    if (!rules.skip.empty() && fs::equivalent(path, rules.skip, error))
+    std::error_code ec;
+    if (!rules.skip.empty() && fs::equivalent(path, rules.skip, ec))
         return true;  // an earlier archive written into the folder itself
     std::string name;
     if (!ArchiveName(path.lexically_relative(dir), name))
         return Refuse("cannot read " + Shown(path) + ": its name holds a \"\\\"");
-    const fs::file_status status = fs::status(path, error);
+    const fs::file_status status = fs::status(path, ec);
     if (!fs::is_regular_file(status))  // a FIFO or a device behind a link, say: never opened
         return Refuse("cannot read " + Shown(path) + ": " +
                       (fs::exists(status) ? "not a regular file" : "it was removed while the folder was read"));
-    const uint64_t size = fs::file_size(path, error);
-    if (error || size > UINT32_MAX)
-        return Refuse("cannot read " + Shown(path) + ": " + (error ? error.message() : "4 GiB or larger"));
+    const uint64_t size = fs::file_size(path, ec);
+    if (ec || size > UINT32_MAX)
+        return Refuse("cannot read " + Shown(path) + ": " + (ec ? ec.message() : "4 GiB or larger"));
     files.push_back({std::move(name), path, size});
     return true;
 }
@@ -241,24 +241,24 @@ bool FolderReader::ReadInto(const FolderFile& file, uint8_t* into)
     std::string why;
     if (ReadFileInto(file.path.string(), into, file.size, why))
         return true;
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(file.path, error)))
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file.path, ec)))
         why = "it was removed while the folder was read";  // an editor's temporary file, say
     return Refuse("cannot read " + Shown(file.path) + ": " + why);
 }
 
 }  // namespace
 
-bool ReadDemoFolder(const std::string& dir, DemoFolderContents& contents, std::string& problem,
+bool ReadDemoFolder(const std::string& dir, DemoFolderContents& contents, std::string& error,
                     const DemoFolderRules& rules)
 {
     contents = {};
-    std::error_code error;
-    if (!fs::is_directory(dir, error)) {
-        problem = Shown(dir) + " is not a folder";
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        error = Shown(dir) + " is not a folder";
         return false;
     }
-    FolderReader reader(dir, contents, problem, rules);
+    FolderReader reader(dir, contents, error, rules);
     for (const fs::directory_entry& item : ListTree(dir))
         if (!reader.Add(item))
             return false;
@@ -269,7 +269,7 @@ namespace {
 
 // The notes logged; archive replaced by what was read, when it was.
 bool Adopt(const std::string& dir, DemoFolderContents& contents, bool read, DemoArchive& archive,
-           std::string& problem)
+           std::string& error)
 {
     for (const DemoFolderNote& note : contents.notes) {
         if (note.warning)
@@ -281,7 +281,7 @@ bool Adopt(const std::string& dir, DemoFolderContents& contents, bool read, Demo
         return false;
     DemoArchive folderArchive;
     if (!folderArchive.LoadBytes(std::move(contents.archive), dir)) {
-        problem = folderArchive.Problem();
+        error = folderArchive.Problem();
         return false;
     }
     archive = std::move(folderArchive);
@@ -299,56 +299,56 @@ fs::path PathOf(const std::string& dir, std::string name)
 // brings files no event named: then the whole folder is read again.
 bool NeedsWholeRead(const std::string& dir, const std::set<std::string>& names)
 {
-    std::error_code error;
+    std::error_code ec;
     return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-        return name == kScriptName || fs::is_directory(fs::symlink_status(PathOf(dir, name), error));
+        return name == kScriptName || fs::is_directory(fs::symlink_status(PathOf(dir, name), ec));
     });
 }
 
 }  // namespace
 
-bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& problem, uint64_t maxBytes)
+bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& error, uint64_t maxBytes)
 {
     DemoFolderContents contents;
     bool read = false;
     try {
         DemoFolderRules rules;
         rules.maxBytes = maxBytes;
-        read = ReadDemoFolder(dir, contents, problem, rules);
-    } catch (const fs::filesystem_error& error) {
-        problem = Aster::Printable(error.what());  // a file vanished or a folder closed while walking
+        read = ReadDemoFolder(dir, contents, error, rules);
+    } catch (const fs::filesystem_error& failure) {
+        error = Aster::Printable(failure.what());  // a file vanished or a folder closed while walking
     }
-    return Adopt(dir, contents, read, archive, problem);
+    return Adopt(dir, contents, read, archive, error);
 }
 
 bool UpdateDemoFolder(const std::string& dir, DemoArchive& archive, const std::set<std::string>& names,
-                      std::string& problem, uint64_t maxBytes)
+                      std::string& error, uint64_t maxBytes)
 {
     if (NeedsWholeRead(dir, names))
-        return OpenDemoFolder(dir, archive, problem, maxBytes);
+        return OpenDemoFolder(dir, archive, error, maxBytes);
     DemoFolderContents contents;
     bool read = false;
     try {
         DemoFolderRules rules;
         rules.maxBytes = maxBytes;
-        FolderReader reader(dir, contents, problem, rules);
+        FolderReader reader(dir, contents, error, rules);
         for (const ArchiveEntry& entry : archive.Entries())
             if (!names.count(std::string(entry.name)))
                 reader.Keep(entry);
         read = true;
         for (const std::string& name : names) {
-            std::error_code error;
-            const fs::directory_entry item(PathOf(dir, name), error);
-            const bool gone = error || !fs::exists(item.symlink_status(error));
+            std::error_code ec;
+            const fs::directory_entry item(PathOf(dir, name), ec);
+            const bool gone = ec || !fs::exists(item.symlink_status(ec));
             if (!gone && !reader.Add(item)) {
                 read = false;
                 break;
             }
         }
         read = read && reader.Read();
-    } catch (const fs::filesystem_error& error) {
-        problem = Aster::Printable(error.what());
+    } catch (const fs::filesystem_error& failure) {
+        error = Aster::Printable(failure.what());
         read = false;
     }
-    return Adopt(dir, contents, read, archive, problem);
+    return Adopt(dir, contents, read, archive, error);
 }

@@ -45,20 +45,20 @@ struct DemoFolderRules {
 // "\" between folders, in byte-wise order of the names, symlinks as above:
 // the archive is laid out once and each file read straight into its place.
 // The music demo.lua names is left out: it is played as a loose file. False,
-// with one line for the user in problem, when a file cannot be read, is no
+// with one line for the user in error, when a file cannot be read, is no
 // regular file, its name holds a "\", a symlink is refused, or the files
 // together pass rules.maxBytes (the line names the largest). Control
 // characters in the names of notes and problems are escaped. May throw
 // std::filesystem::filesystem_error when the folder changes while it is
 // read.
-bool ReadDemoFolder(const std::string& dir, DemoFolderContents& contents, std::string& problem,
+bool ReadDemoFolder(const std::string& dir, DemoFolderContents& contents, std::string& error,
                     const DemoFolderRules& rules = {});
 
 // Replaces archive with the archive of dir's files (see ReadDemoFolder),
 // logging the notes; the files may take at most maxBytes together (0: no
-// bound). False, with one line for the user in problem, when the folder
+// bound). False, with one line for the user in error, when the folder
 // cannot be read; archive then stays as it was.
-bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& problem, uint64_t maxBytes = 0);
+bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& error, uint64_t maxBytes = 0);
 
 // archive, the archive of dir's files, again after the files named (archive
 // names) were saved, moved or removed: only they are read again, every
@@ -66,4 +66,4 @@ bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& p
 // folder, reads the whole folder again (OpenDemoFolder). False as
 // OpenDemoFolder; archive then stays as it was.
 bool UpdateDemoFolder(const std::string& dir, DemoArchive& archive, const std::set<std::string>& names,
-                      std::string& problem, uint64_t maxBytes = 0);
+                      std::string& error, uint64_t maxBytes = 0);

@@ -52,13 +52,13 @@ int PlaceMusic(const fs::path& dir, const fs::path& output, const DemoFolderCont
 int PackFolder(const fs::path& dir, const fs::path& output, bool skipOutsideLinks)
 {
     DemoFolderContents contents;
-    std::string problem;
-    const bool read = ReadDemoFolder(dir.string(), contents, problem,
+    std::string error;
+    const bool read = ReadDemoFolder(dir.string(), contents, error,
                                      {output.string(), skipOutsideLinks,
                                       "nothing packed (--skip-outside-links skips such links)"});
     PrintNotes(contents);
     if (!read)
-        return Fail(problem);
+        return Fail(error);
     if (!WriteArchiveFile(output.string(), contents.archive.data(), contents.archive.size()))
         return 1;  // the writer has said why
     std::printf("packed %zu files into %s\n", contents.fileCount, Shown(output).c_str());
