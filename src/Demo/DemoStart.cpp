@@ -6,7 +6,7 @@
 #include "Platform/FileBytes.h"
 #include "Platform/Log.h"
 #include "Resource/DemoArchive.h"
-#include "Resource/ScriptHost.h"
+#include "Resource/DemoFolder.h"
 
 #include <filesystem>
 
@@ -106,10 +106,7 @@ bool FindDemoMusic(const DemoLocation& location, std::string& path)
     std::string text;
     if (!ReadDemoScript(location, text))
         return false;
-    std::unique_ptr<ScriptHost> host = ScriptHost::Create();
-    if (!host || !host->RunChunk(text.c_str(), kScriptName))
-        return false;
-    const std::string name = host->EvalString("return soundfile");  // as the demo's load reads it
+    const std::string name = SoundfileOf(text);
     if (name.empty())
         return true;
     std::error_code ignored;

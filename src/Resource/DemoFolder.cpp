@@ -59,16 +59,10 @@ std::vector<fs::directory_entry> ListTree(const fs::path& dir)
     return found;
 }
 
-// The soundfile demo.lua sets, run in the same sandbox as in the player;
-// with "\" between folders, as an entry name.
+// The soundfile demo.lua names, as an entry name ("\" between folders).
 std::string MusicNameOf(const std::string& script)
 {
-    std::unique_ptr<ScriptHost> host = ScriptHost::Create();
-    if (!host)
-        return {};
-    host->RunChunk(script.c_str(), kScriptName);
-    ScriptValue value = host->GetGlobal("soundfile");
-    std::string name = value.kind == ScriptValue::Kind::String ? value.text : std::string();
+    std::string name = SoundfileOf(script);
     std::replace(name.begin(), name.end(), '/', '\\');
     return name;
 }
@@ -107,12 +101,12 @@ private:
     }
     void Note(bool warning, const std::string& text) { contents.notes.push_back({warning, text}); }
 
-    fs::path dir;
-    fs::path root;  // dir, canonical
     bool LeaveOutMusic();
     bool WithinBudget();
     bool ReadInto(const FolderFile& file, uint8_t* into);
 
+    fs::path dir;
+    fs::path root;  // dir, canonical
     DemoFolderContents& contents;
     std::string& error;
     const DemoFolderRules& rules;
@@ -248,6 +242,15 @@ bool FolderReader::ReadInto(const FolderFile& file, uint8_t* into)
 }
 
 }  // namespace
+
+std::string SoundfileOf(const std::string& script)
+{
+    std::unique_ptr<ScriptHost> host = ScriptHost::Create();
+    if (!host)
+        return {};
+    host->RunChunk(script.c_str(), kScriptName);  // globals set before an error still count, as in the load
+    return host->EvalString("return soundfile");
+}
 
 bool ReadDemoFolder(const std::string& dir, DemoFolderContents& contents, std::string& error,
                     const DemoFolderRules& rules)

@@ -67,3 +67,8 @@ bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& e
 // OpenDemoFolder; archive then stays as it was.
 bool UpdateDemoFolder(const std::string& dir, DemoArchive& archive, const std::set<std::string>& names,
                       std::string& error, uint64_t maxBytes = 0);
+
+// The music a demo.lua text names (its soundfile, read as the demo's load
+// reads it), run in the script sandbox with an allowance of its own; empty
+// without one.
+std::string SoundfileOf(const std::string& script);
