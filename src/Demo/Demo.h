@@ -14,6 +14,8 @@
 #include "Demo/RenderEntry.h"
 #include "Demo/ReloadBookkeeping.h"
 #include "Core/Matrix4.h"
+#include "Core/SyncTempo.h"
+#include "Core/SyncTracks.h"
 #include "Resource/ResourceBudget.h"
 
 #include <functional>
@@ -105,6 +107,13 @@ public:
 
     double endTime = 0;  // the demo's length; 0: it never ends by itself
 
+    // The beat grid demo.lua's Sync table sets, or null without one.
+    const SyncTempo* Tempo() const { return hasTempo ? &tempo : nullptr; }
+    // The sync tracks read from the demo's track files; editors change
+    // their keys between frames.
+    SyncTracks& Tracks() { return tracks; }
+    const SyncTracks& Tracks() const { return tracks; }
+
     // Read access for the window and for tests.
     int Width() const { return width; }
     int Height() const { return height; }
@@ -195,6 +204,10 @@ private:
     std::string baseDir;
     std::map<std::string, std::unique_ptr<Effect>> effects;
     std::map<std::string, std::string> bufferFormats;  // name -> what the script declared
+
+    SyncTempo tempo;
+    bool hasTempo = false;
+    SyncTracks tracks;
 
     uint64_t updates = 0;  // process updates so far, numbering each entry's last
 
