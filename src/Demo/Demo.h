@@ -109,6 +109,10 @@ public:
 
     // The beat grid demo.lua's Sync table sets, or null without one.
     const SyncTempo* Tempo() const { return hasTempo ? &tempo : nullptr; }
+    // What the shaders' "uniform vec4 beat" holds at the last Update: beats
+    // since the offset, bars, the fraction of the beat and the row. Set
+    // only with a tempo.
+    const Vector4& Beat() const { return beat; }
     // The sync tracks read from the demo's track files; editors change
     // their keys between frames.
     SyncTracks& Tracks() { return tracks; }
@@ -136,6 +140,10 @@ private:
     static constexpr int kScriptScreenHeight = 1080;
 
     void LoadDescription(ScriptHost& host);
+    // The Sync table: tempo and hasTempo (DemoSync.cpp).
+    void LoadSync(ScriptHost& host);
+    // The values of the frame at t, before the processes run.
+    void EvaluateSync(double t);
     // The steps still to come: one per Scene entry, two per render entry
     // (its effect, its warm-up draw) and the frame at 0.
     void PlanLoadSteps(int sceneEntries, int renderEntries);
@@ -169,6 +177,9 @@ private:
     // starts, a constant's name past what the player keeps, a uniform that
     // nothing sets, a scene that lies wholly outside its camera's depth
     // range where it is first drawn.
+    // The uniforms the player sets on every draw: its own, and with a
+    // tempo "beat" and the tracks' uniforms.
+    std::set<std::string> UniformsSetByPlayer() const;
     void ReportSpan(const char* table, int index, double start, double end) const;
     void ReportLongNames(const char* table, int index, const std::vector<NamedParam>& params) const;
     void ReportEntryEffects() const;
@@ -208,6 +219,7 @@ private:
     SyncTempo tempo;
     bool hasTempo = false;
     SyncTracks tracks;
+    Vector4 beat;  // at the last Update
 
     uint64_t updates = 0;  // process updates so far, numbering each entry's last
 

@@ -23,6 +23,7 @@ constexpr int kFirstBufferUnit = 2;
 void Demo::Update(double t)
 {
     DemoContext::Working working(context);
+    EvaluateSync(t);
     const Vector4* spectrum = clock.SpectrumAt(t);
     for (const auto& process : processes) {
         if (process->IsActive(t))
@@ -37,6 +38,8 @@ void Demo::UpdateProcess(ProcessEntry& process, const Vector4* spectrum, double 
     DemoContext::Loading loading(context, scene.path, false);  // its materials load at their first update
     if (spectrum && scene.renderer)
         scene.renderer->SetGlobalVector("fft", *spectrum);
+    if (hasTempo && scene.renderer)
+        scene.renderer->SetGlobalVector("beat", beat);
     scene.Update(process.constants, process.cameraNode, process.SceneTime(t), t);
 }
 
@@ -93,6 +96,8 @@ void Demo::DrawScene(const RenderEntry& entry, float localTime)
 // made for this player rely on (a test pins it).
 void Demo::SetEffectParams(const RenderEntry& entry, Effect& effect, float localTime)
 {
+    if (hasTempo && effect.Reads("beat"))
+        effect.SetVector("beat", beat);
     int unit = kFirstBufferUnit;
     for (const NamedParam& param : entry.params) {
         if (!param.buffer) {

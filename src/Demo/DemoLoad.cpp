@@ -158,6 +158,7 @@ bool Demo::LoadScript(const std::string& scriptName)
 
 void Demo::LoadDescription(ScriptHost& host)
 {
+    LoadSync(host);
     LoadBuffers(host);
     LoadScenes(host);
     if (loadStopped)

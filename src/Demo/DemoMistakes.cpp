@@ -25,7 +25,8 @@ namespace {
 using Aster::SceneGraph::Geometry;
 
 // What the player sets on every scene draw by itself (SceneData::Update,
-// SceneRenderer::RecordMaterial, Demo::SetEffectParams).
+// SceneRenderer::RecordMaterial, Demo::SetEffectParams); "beat" and the
+// sync tracks' uniforms join them with a tempo.
 const char* const kPlayerUniforms[] = {"proj", "view",     "world", "eyepos",   "vparam",
                                        "time", "demotime", "fft",   "color_tex"};
 
@@ -38,11 +39,6 @@ std::string Shown(const std::string& name)
 std::string Kept(const std::string& name)
 {
     return name.substr(0, kMaxUniformName);
-}
-
-std::set<std::string> PlayerUniforms()
-{
-    return std::set<std::string>(std::begin(kPlayerUniforms), std::end(kPlayerUniforms));
 }
 
 void AddMaterialNames(const Aster::SceneGraph::Material& material, std::set<std::string>& names)
@@ -75,6 +71,14 @@ std::string FileOf(const Effect& effect)
 }
 
 }  // namespace
+
+std::set<std::string> Demo::UniformsSetByPlayer() const
+{
+    std::set<std::string> names(std::begin(kPlayerUniforms), std::end(kPlayerUniforms));
+    if (hasTempo)
+        names.insert("beat");
+    return names;
+}
 
 void Demo::ReportSpan(const char* table, int index, double start, double end) const
 {
@@ -116,7 +120,7 @@ void Demo::ReportEntryEffects() const
 // in the program from one entry to the next), with their scenes' names.
 void Demo::ReportEntryEffect(const Effect& effect) const
 {
-    std::set<std::string> set = PlayerUniforms();
+    std::set<std::string> set = UniformsSetByPlayer();
     bool drawn = false;
     for (const auto& entry : renderEntries) {
         if (entry->effect != &effect || !entry->scene)
@@ -161,7 +165,7 @@ void Demo::CheckFirstDraw(const RenderEntry& entry)
             AddMaterialNames(*mesh.material, set);
     });
     for (auto& [effect, set] : materialEffects) {
-        set.merge(PlayerUniforms());
+        set.merge(UniformsSetByPlayer());
         for (const auto& process : processes)
             if (process->scene == entry.scene)
                 for (const NamedParam& param : process->params)

@@ -1,0 +1,95 @@
+// The beat grid and the sync tracks of a demo: demo.lua's Sync table, and
+// what its values do to the shaders, read back from the pixels.
+#include "DemoFixture.h"
+#include "DemoScenes.h"
+
+#include "Render/Scene.h"
+#include "Render/SceneRenderer.h"
+
+namespace {
+
+ArchiveEntries WithScenes(ArchiveEntries more)
+{
+    ArchiveEntries entries = DemoScenes::Files();
+    entries.insert(entries.end(), more.begin(), more.end());
+    return entries;
+}
+
+std::vector<uint8_t> ScreenPixelAt(Demo& demo, double t)
+{
+    demo.Resize(kHeadlessWidth, kHeadlessHeight);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    demo.Update(t);
+    demo.Render(t);
+    return ReadPixelRGBA(128, 128);
+}
+
+// The quad drawn on the screen with the effect "show", whose fragment stage
+// is body (over the given declarations).
+std::string QuadDemo(const std::string& sync)
+{
+    return sync + R"(
+        Scene = {{name='quad', path='quad.MRZ'}}
+        Process = {{scene='quad', demotime={0, 99}}}
+        Render = {{src='quad', target={'screen'}, shader='show', demotime={0, 99}}}
+    )";
+}
+
+}  // namespace
+
+TEST_F(DemoTest, SyncTableSetsTheTempo)
+{
+    struct Case {
+        const char* script;
+        bool tempo;
+        SyncTempo expected;
+        const char* logged;  // part of a warning, or ""
+    } cases[] = {
+        {"-- no tempo", false, {}, ""},
+        {"Sync = {}", true, {125, 8, 4, 0}, ""},
+        {"Sync = {bpm = 140, rows_per_beat = 4, beats_per_bar = 3, offset = 1.5}", true, {140, 4, 3, 1.5}, ""},
+        {"Sync = {bpm = '90'}", true, {90, 8, 4, 0}, ""},
+        {"Sync = {bpm = -3}", true, {125, 8, 4, 0}, "Sync.bpm = -3 is not a number from 1 to 10000: 125 is used"},
+        {"Sync = {rows_per_beat = 2.5}", true, {125, 8, 4, 0}, "Sync.rows_per_beat = 2.5 is not a whole number"},
+        {"Sync = {beats_per_bar = 'four'}", true, {125, 8, 4, 0}, "Sync.beats_per_bar = four is not"},
+        {"Sync = {offset = 0/0}", true, {125, 8, 4, 0}, "Sync.offset = "},
+        {"Sync = 125", false, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto demo = Load(c.script);
+        ASSERT_EQ(demo->Tempo() != nullptr, c.tempo);
+        if (c.tempo) {
+            EXPECT_EQ(demo->Tempo()->bpm, c.expected.bpm);
+            EXPECT_EQ(demo->Tempo()->rowsPerBeat, c.expected.rowsPerBeat);
+            EXPECT_EQ(demo->Tempo()->beatsPerBar, c.expected.beatsPerBar);
+            EXPECT_EQ(demo->Tempo()->offset, c.expected.offset);
+        }
+        if (*c.logged)
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        else
+            EXPECT_EQ(log.find("Sync."), std::string::npos) << log;
+    }
+}
+
+// At 60 bpm from second 1, second 3.25 is beat 2.25: bar 0.5625 of four
+// beats, a quarter into the beat, row 18 of eight a beat.
+TEST_F(DemoTest, BeatReachesTheShaders)
+{
+    const std::string show = DemoScenes::Effect(
+        "uniform vec4 beat;", "gl_FragColor = vec4(beat.y, beat.z, beat.w / 32.0, 1.0);");
+    auto demo = Load(QuadDemo("Sync = {bpm = 60, offset = 1}"), WithScenes({{"show.fx", show}}));
+    EXPECT_EQ(log.find("beat"), std::string::npos) << log;
+    std::vector<uint8_t> pixel = ScreenPixelAt(*demo, 3.25);
+    EXPECT_NEAR(pixel[0], 0.5625 * 255, 1.5);
+    EXPECT_NEAR(pixel[1], 0.25 * 255, 1.5);
+    EXPECT_NEAR(pixel[2], 18 / 32.0 * 255, 1.5);
+    EXPECT_FLOAT_EQ(demo->FindScene("quad")->Data().renderer->GlobalVectors().at("beat").x, 2.25f);
+
+    // Without a tempo nothing sets it, as before.
+    auto plain = Load(QuadDemo(""), WithScenes({{"show.fx", show}}));
+    EXPECT_NE(log.find("uniform 'beat' is set by nothing"), std::string::npos) << log;
+    EXPECT_EQ(ScreenPixelAt(*plain, 3.25)[1], 0);
+}
