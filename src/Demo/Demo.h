@@ -113,6 +113,11 @@ public:
     // since the offset, bars, the fraction of the beat and the row. Set
     // only with a tempo.
     const Vector4& Beat() const { return beat; }
+    // The sync document's name (Sync.file, "sync.rocket" by default),
+    // relative to demo.lua's folder with "/" between folders, and the base
+    // of the .track files beside it (the name without ".rocket").
+    const std::string& SyncDocumentName() const { return syncFile; }
+    std::string SyncBase() const;
     // The sync tracks read from the demo's track files; editors change
     // their keys between frames.
     SyncTracks& Tracks() { return tracks; }
@@ -140,8 +145,11 @@ private:
     static constexpr int kScriptScreenHeight = 1080;
 
     void LoadDescription(ScriptHost& host);
-    // The Sync table: tempo and hasTempo (DemoSync.cpp).
+    // The Sync table: tempo, hasTempo and the document's name (DemoSync.cpp).
     void LoadSync(ScriptHost& host);
+    void ReadSyncTracks();
+    void ReadSyncFiles(std::vector<SyncTrack>& read);
+    bool HoldsSyncFiles() const;
     // The values of the frame at t, before the processes run.
     void EvaluateSync(double t);
     // The steps still to come: one per Scene entry, two per render entry
@@ -220,6 +228,7 @@ private:
     bool hasTempo = false;
     SyncTracks tracks;
     Vector4 beat;  // at the last Update
+    std::string syncFile = "sync.rocket";
 
     uint64_t updates = 0;  // process updates so far, numbering each entry's last
 

@@ -159,6 +159,7 @@ bool Demo::LoadScript(const std::string& scriptName)
 void Demo::LoadDescription(ScriptHost& host)
 {
     LoadSync(host);
+    ReadSyncTracks();
     LoadBuffers(host);
     LoadScenes(host);
     if (loadStopped)

@@ -27,6 +27,37 @@ std::string SyncTrackFileName(const std::string& base, const std::string& trackN
     return name + ".track";
 }
 
+static int HexDigit(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+bool SyncTrackNameOf(const std::string& base, const std::string& fileName, std::string& trackName)
+{
+    const std::string prefix = base + "_", suffix = ".track";
+    if (fileName.size() <= prefix.size() + suffix.size() || fileName.compare(0, prefix.size(), prefix) != 0 ||
+        fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    std::string name;
+    for (size_t i = prefix.size(); i < fileName.size() - suffix.size(); ++i) {
+        if (fileName[i] != '-') {
+            name += fileName[i];
+            continue;
+        }
+        const int high = i + 2 < fileName.size() ? HexDigit(fileName[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(fileName[i + 2]) : -1;
+        if (low < 0)
+            return false;
+        name += char(high * 16 + low);
+        i += 2;
+    }
+    // Only the editor's own spelling of a name counts.
+    if (SyncTrackFileName(base, name) != fileName)
+        return false;
+    trackName = std::move(name);
+    return true;
+}
+
 bool SyncTrackFileNameStaysInside(const std::string& fileName)
 {
     size_t start = 0;

@@ -16,6 +16,10 @@
 // base: the document's name without ".rocket" ("sync" by default).
 std::string SyncTrackFileName(const std::string& base, const std::string& trackName);
 
+// The track whose file fileName is (fileName as SyncTrackFileName writes it
+// for base); false for any other name.
+bool SyncTrackNameOf(const std::string& base, const std::string& fileName, std::string& trackName);
+
 // False when the file name would not stay inside the demo's folder (an
 // empty, "." or ".." part, or a leading '/'): such tracks are never written.
 bool SyncTrackFileNameStaysInside(const std::string& fileName);

@@ -5,6 +5,7 @@
 
 #include "Render/Scene.h"
 #include "Render/SceneRenderer.h"
+#include "Resource/SyncTrackFile.h"
 
 namespace {
 
@@ -92,4 +93,80 @@ TEST_F(DemoTest, BeatReachesTheShaders)
     auto plain = Load(QuadDemo(""), WithScenes({{"show.fx", show}}));
     EXPECT_NE(log.find("uniform 'beat' is set by nothing"), std::string::npos) << log;
     EXPECT_EQ(ScreenPixelAt(*plain, 3.25)[1], 0);
+}
+
+namespace {
+
+std::string TrackFile(std::initializer_list<SyncKey> keys)
+{
+    SyncTrack track("t");
+    for (const SyncKey& key : keys)
+        track.SetKey(key);
+    return DemoScenes::Bytes(SyncTrackFileBytes(track));
+}
+
+// "name=first key's value" for each track, in order.
+std::string Listed(const SyncTracks& tracks)
+{
+    std::string text;
+    for (const SyncTrack& track : tracks)
+        text += track.Name() + "=" + (track.Keys().empty() ? "-" : std::to_string(int(track.Keys()[0].value))) + " ";
+    return text;
+}
+
+const char* kDocument = R"(<sync rows="64"><tracks>
+    <track name="a"><key row="0" value="1" interpolation="0"/></track>
+    <track name="b"><key row="0" value="2" interpolation="0"/></track>
+    <track name="d"><key row="0" value="4" interpolation="0"/></track>
+</tracks></sync>)";
+
+}  // namespace
+
+// The binary file of a track wins over the document; a damaged one leaves
+// the document's keys, or no track, with one line.
+TEST_F(DemoTest, TracksComeFromTheDocumentAndTheTrackFiles)
+{
+    auto demo = Load("Sync = {}", {{"sync.rocket", kDocument},
+                                   {"sync_b.track", TrackFile({{0, 20}})},
+                                   {"sync_c.track", TrackFile({{0, 30}})},
+                                   {"sync_d.track", "bad"},
+                                   {"sync_e.track", ""},
+                                   {"sync_f-3Ag.track", TrackFile({{0, 60}})},
+                                   {"other_g.track", TrackFile({{0, 70}})}});
+    EXPECT_EQ(Listed(demo->Tracks()), "a=1 b=20 d=4 c=30 f:g=60 ");
+    EXPECT_NE(log.find("[ERR] sync_d.track: its key count 0 runs past the file's 3 bytes; the track plays as "
+                       "the document keys it"), std::string::npos) << log;
+    EXPECT_NE(log.find("[ERR] sync_e.track: its key count 0 runs past the file's 0 bytes; the track is left out"),
+              std::string::npos) << log;
+}
+
+TEST_F(DemoTest, SyncFileNamesTheDocument)
+{
+    struct Case {
+        const char* script;
+        ArchiveEntries files;
+        const char* tracks;
+        const char* logged;
+    } cases[] = {
+        {"Sync = {file = 'music/song.rocket'}",
+         {{"music\\song.rocket", kDocument}, {"music\\song_c.track", TrackFile({{0, 30}})}, {"sync.rocket", "x"}},
+         "a=1 b=2 d=4 c=30 ", ""},
+        {"Sync = {file = 'keys'}", {{"keys", kDocument}, {"keys_c.track", TrackFile({{0, 30}})}}, "a=1 b=2 d=4 c=30 ", ""},
+        {"Sync = {file = '../sync.rocket'}", {{"sync.rocket", kDocument}}, "a=1 b=2 d=4 ",
+         "Sync.file = ../sync.rocket is not a file name inside the demo"},
+        {"Sync = {}", {{"sync.rocket", "<sync><tracks>"}, {"sync_c.track", TrackFile({{0, 30}})}}, "c=30 ",
+         "[ERR] sync.rocket: it is no sync document: line 1: no element found; the demo plays with the tracks that read"},
+        {"-- no tempo", {{"sync.rocket", kDocument}}, "",
+         "[WRN] demo.lua has no Sync table, so the demo's sync tracks (sync.rocket and its .track files) are not read"},
+        {"-- no tempo", {{"sync_a.track", TrackFile({{0, 30}})}}, "", "demo.lua has no Sync table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto demo = Load(c.script, c.files);
+        EXPECT_EQ(Listed(demo->Tracks()), c.tracks);
+        if (*c.logged)
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        else
+            EXPECT_EQ(log.find("[ERR]"), std::string::npos) << log;
+    }
 }

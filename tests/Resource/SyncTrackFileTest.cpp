@@ -46,8 +46,21 @@ TEST(SyncTrackFileTest, NamesEncodeEveryOtherByte)
         std::string file = SyncTrackFileName("sync", c.track);
         EXPECT_EQ(file, c.file);
         EXPECT_EQ(SyncTrackFileNameStaysInside(file), c.inside) << file;
+        std::string name;
+        EXPECT_TRUE(SyncTrackNameOf("sync", file, name)) << file;
+        EXPECT_EQ(name, c.track);
     }
     EXPECT_FALSE(SyncTrackFileNameStaysInside("/abs.track"));
+}
+
+TEST(SyncTrackFileTest, OnlyTheEditorsSpellingNamesATrack)
+{
+    for (const char* file : {"sync_.track", "sync_a-3a.track", "sync_a-3.track", "sync_a-.track", "sync_a b.track",
+                             "sync_a.trac", "sync.track", "other_a.track", "syncx_a.track", "sync_a-41.track"}) {
+        std::string name = "kept";
+        EXPECT_FALSE(SyncTrackNameOf("sync", file, name)) << file;
+        EXPECT_EQ(name, "kept");
+    }
 }
 
 TEST(SyncTrackFileTest, WrittenKeysReadBack)
