@@ -12,6 +12,7 @@
 #include "Demo/DemoContext.h"
 #include "Demo/ProcessEntry.h"
 #include "Demo/RenderEntry.h"
+#include "Demo/SyncUniforms.h"
 #include "Demo/ReloadBookkeeping.h"
 #include "Core/Matrix4.h"
 #include "Core/SyncTempo.h"
@@ -122,6 +123,18 @@ public:
     // their keys between frames.
     SyncTracks& Tracks() { return tracks; }
     const SyncTracks& Tracks() const { return tracks; }
+    // Maps the tracks to uniforms again, after tracks were added (an
+    // editor link, the track view): one error line for each track left out.
+    void MapTracks();
+    // The uniforms the demo's effects declare (as far as they are loaded
+    // and drawn) that nothing sets: no player uniform, constant, material
+    // value or track. The ones a maker is about to key.
+    std::vector<std::string> UnsetUniforms() const;
+    // While a sync editor is connected its keys win: the uniforms nothing
+    // sets are not warned about, and saved track files are not read over
+    // the tracks' keys.
+    void SetSyncEditorConnected(bool connected) { syncEditorConnected = connected; }
+    bool SyncEditorConnected() const { return syncEditorConnected; }
 
     // Read access for the window and for tests.
     int Width() const { return width; }
@@ -185,9 +198,14 @@ private:
     // starts, a constant's name past what the player keeps, a uniform that
     // nothing sets, a scene that lies wholly outside its camera's depth
     // range where it is first drawn.
-    // The uniforms the player sets on every draw: its own, and with a
-    // tempo "beat" and the tracks' uniforms.
+    // The uniforms the player sets on every draw: its own (with a tempo
+    // "beat" too), and those the tracks set.
+    std::set<std::string> PlayerOwnUniforms() const;
     std::set<std::string> UniformsSetByPlayer() const;
+    // What the draws of an entry's effect set, and whether an entry draws
+    // a scene with it.
+    bool EntryEffectSets(const Effect& effect, std::set<std::string>& set) const;
+    std::map<const Effect*, std::set<std::string>> MaterialEffectSets(const RenderEntry& entry) const;
     void ReportSpan(const char* table, int index, double start, double end) const;
     void ReportLongNames(const char* table, int index, const std::vector<NamedParam>& params) const;
     void ReportEntryEffects() const;
@@ -229,6 +247,8 @@ private:
     SyncTracks tracks;
     Vector4 beat;  // at the last Update
     std::string syncFile = "sync.rocket";
+    SyncUniforms syncUniforms;
+    bool syncEditorConnected = false;
 
     uint64_t updates = 0;  // process updates so far, numbering each entry's last
 

@@ -38,8 +38,11 @@ void Demo::UpdateProcess(ProcessEntry& process, const Vector4* spectrum, double 
     DemoContext::Loading loading(context, scene.path, false);  // its materials load at their first update
     if (spectrum && scene.renderer)
         scene.renderer->SetGlobalVector("fft", *spectrum);
-    if (hasTempo && scene.renderer)
+    if (hasTempo && scene.renderer) {
         scene.renderer->SetGlobalVector("beat", beat);
+        for (const SyncUniform& uniform : syncUniforms.Uniforms())
+            scene.renderer->SetGlobalVector(uniform.name, uniform.value);
+    }
     scene.Update(process.constants, process.cameraNode, process.SceneTime(t), t);
 }
 
@@ -96,8 +99,14 @@ void Demo::DrawScene(const RenderEntry& entry, float localTime)
 // made for this player rely on (a test pins it).
 void Demo::SetEffectParams(const RenderEntry& entry, Effect& effect, float localTime)
 {
+    // The values of the frame, for a scene no process updates; a process's
+    // scene records its own with every mesh, as it does demotime. The
+    // entry's constants follow, so they win over a track of their name.
     if (hasTempo && effect.Reads("beat"))
         effect.SetVector("beat", beat);
+    for (const SyncUniform& uniform : syncUniforms.Uniforms())
+        if (effect.Reads(uniform.name))
+            effect.SetVector(uniform.name, uniform.value);
     int unit = kFirstBufferUnit;
     for (const NamedParam& param : entry.params) {
         if (!param.buffer) {

@@ -160,6 +160,7 @@ void Demo::LoadDescription(ScriptHost& host)
 {
     LoadSync(host);
     ReadSyncTracks();
+    MapTracks();
     LoadBuffers(host);
     LoadScenes(host);
     if (loadStopped)

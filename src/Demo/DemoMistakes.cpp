@@ -51,18 +51,37 @@ void AddMaterialNames(const Aster::SceneGraph::Material& material, std::set<std:
         names.insert(Kept(name));
 }
 
-// One line for each uniform the effect reads that is not among set.
-void ReportUnset(const Effect& effect, const std::string& where, const std::set<std::string>& set)
+// One line for each uniform the effect reads that is not among set; while
+// a sync editor is connected, the unset ones are the maker's to key there.
+void ReportUnset(const Effect& effect, const std::string& where, const std::set<std::string>& set,
+                 bool editorConnected)
 {
     const std::vector<std::string> known(set.begin(), set.end());
     for (const std::string& uniform : effect.Uniforms()) {
         if (uniform.size() > kMaxUniformName)
             LogError("%s: uniform '%s' is longer than the %zu characters the player keeps of a name, so nothing "
                      "sets it", where.c_str(), Shown(uniform).c_str(), kMaxUniformName);
-        else if (!set.count(uniform))
+        else if (!set.count(uniform) && !editorConnected)
             LogError("%s: uniform '%s' is set by nothing, so it reads 0%s", where.c_str(), Shown(uniform).c_str(),
                      DidYouMean(uniform, known).c_str());
     }
+}
+
+void AddUnset(const Effect& effect, const std::set<std::string>& set, std::set<std::string>& unset)
+{
+    for (const std::string& uniform : effect.Uniforms())
+        if (uniform.size() <= kMaxUniformName && !set.count(uniform))
+            unset.insert(uniform);
+}
+
+// The effect a mesh of the entry's scene draws with; null before the mesh
+// is prepared.
+const Effect* EffectOf(const RenderEntry& entry, const Aster::SceneData& scene, const Geometry& mesh)
+{
+    if (entry.effect)
+        return entry.effect;
+    const std::vector<DrawItem>& items = scene.renderer->ItemsOf(mesh);
+    return items.empty() ? nullptr : items.front().effect;
 }
 
 std::string FileOf(const Effect& effect)
@@ -72,12 +91,35 @@ std::string FileOf(const Effect& effect)
 
 }  // namespace
 
-std::set<std::string> Demo::UniformsSetByPlayer() const
+std::set<std::string> Demo::PlayerOwnUniforms() const
 {
     std::set<std::string> names(std::begin(kPlayerUniforms), std::end(kPlayerUniforms));
     if (hasTempo)
         names.insert("beat");
     return names;
+}
+
+std::set<std::string> Demo::UniformsSetByPlayer() const
+{
+    std::set<std::string> names = PlayerOwnUniforms();
+    for (const SyncUniform& uniform : syncUniforms.Uniforms())
+        names.insert(uniform.name);
+    return names;
+}
+
+std::vector<std::string> Demo::UnsetUniforms() const
+{
+    std::set<std::string> unset;
+    for (const auto& [name, effect] : effects) {
+        std::set<std::string> set;
+        if (EntryEffectSets(*effect, set))
+            AddUnset(*effect, set, unset);
+    }
+    for (const auto& entry : renderEntries)
+        if (entry->scene && entry->scene->Data().renderer)
+            for (const auto& [effect, set] : MaterialEffectSets(*entry))
+                AddUnset(*effect, set, unset);
+    return std::vector<std::string>(unset.begin(), unset.end());
 }
 
 void Demo::ReportSpan(const char* table, int index, double start, double end) const
@@ -120,7 +162,14 @@ void Demo::ReportEntryEffects() const
 // in the program from one entry to the next), with their scenes' names.
 void Demo::ReportEntryEffect(const Effect& effect) const
 {
-    std::set<std::string> set = UniformsSetByPlayer();
+    std::set<std::string> set;
+    if (EntryEffectSets(effect, set))
+        ReportUnset(effect, FileOf(effect), set, syncEditorConnected);
+}
+
+bool Demo::EntryEffectSets(const Effect& effect, std::set<std::string>& set) const
+{
+    set = UniformsSetByPlayer();
     bool drawn = false;
     for (const auto& entry : renderEntries) {
         if (entry->effect != &effect || !entry->scene)
@@ -133,8 +182,31 @@ void Demo::ReportEntryEffect(const Effect& effect) const
         }
         AddSceneNames(*entry->scene, set);
     }
-    if (drawn)
-        ReportUnset(effect, FileOf(effect), set);
+    return drawn;
+}
+
+// The effects of the materials of the entry's scene (those drawn under
+// their own effect, not the default one) with what their draws set.
+std::map<const Effect*, std::set<std::string>> Demo::MaterialEffectSets(const RenderEntry& entry) const
+{
+    const Aster::SceneData& scene = entry.scene->Data();
+    std::map<const Effect*, std::set<std::string>> materialEffects;
+    Aster::SceneGraph::WalkDrawn(scene.root, Matrix4{}, [&](const Geometry& mesh, const Matrix4&) {
+        const Effect* effect = EffectOf(entry, scene, mesh);
+        if (!effect || effect == entry.effect || effect == &scene.renderer->DefaultEffect())
+            return;
+        std::set<std::string>& set = materialEffects[effect];
+        if (mesh.material)
+            AddMaterialNames(*mesh.material, set);
+    });
+    for (auto& [effect, set] : materialEffects) {
+        set.merge(UniformsSetByPlayer());
+        for (const auto& process : processes)
+            if (process->scene == entry.scene)
+                for (const NamedParam& param : process->params)
+                    set.insert(Kept(param.name));
+    }
+    return materialEffects;
 }
 
 void Demo::CheckFirstDraw(const RenderEntry& entry)
@@ -148,36 +220,14 @@ void Demo::CheckFirstDraw(const RenderEntry& entry)
         return;  // no process has updated it: it draws nothing yet
     scenesToCheck.erase(pending);
 
-    // The effect each mesh draws with; null before the mesh is prepared.
-    const auto effectOf = [&](const Geometry& mesh) -> const Effect* {
-        if (entry.effect)
-            return entry.effect;
-        const std::vector<DrawItem>& items = scene.renderer->ItemsOf(mesh);
-        return items.empty() ? nullptr : items.front().effect;
-    };
-    std::map<const Effect*, std::set<std::string>> materialEffects;
-    Aster::SceneGraph::WalkDrawn(scene.root, Matrix4{}, [&](const Geometry& mesh, const Matrix4&) {
-        const Effect* effect = effectOf(mesh);
-        if (!effect || effect == entry.effect || effect == &scene.renderer->DefaultEffect())
-            return;
-        std::set<std::string>& set = materialEffects[effect];
-        if (mesh.material)
-            AddMaterialNames(*mesh.material, set);
-    });
-    for (auto& [effect, set] : materialEffects) {
-        set.merge(UniformsSetByPlayer());
-        for (const auto& process : processes)
-            if (process->scene == entry.scene)
-                for (const NamedParam& param : process->params)
-                    set.insert(Kept(param.name));
-        ReportUnset(*effect, FileOf(*effect) + " (scene '" + Shown(scene.name) + "')", set);
-    }
+    for (const auto& [effect, set] : MaterialEffectSets(entry))
+        ReportUnset(*effect, FileOf(*effect) + " (scene '" + Shown(scene.name) + "')", set, syncEditorConnected);
 
     // Only meshes whose effect projects (reads "proj") are cut by the depth
     // range; a screen pass places its vertices itself.
     const Aster::SceneGraph::DepthSpan span = Aster::SceneGraph::DepthSpanOf(
         scene.root, view->second, [&](const Geometry& mesh) {
-            const Effect* effect = effectOf(mesh);
+            const Effect* effect = EffectOf(entry, scene, mesh);
             return effect && effect->Reads("proj");
         });
     if (span.any && (span.farthest < Aster::kNearPlane || span.nearest > Aster::kFarPlane))

@@ -115,6 +115,7 @@ void Demo::ReplayLastUpdates()
         // A scene whose entry has ended keeps the projection of its last
         // update, made for the viewport of then.
         const ProcessEntry::LastUpdate last = process->last;
+        EvaluateSync(last.time);  // the tracks' values of then, too
         Aster::SceneData& scene = process->scene->Data();
         scene.width = last.width;
         scene.height = last.height;

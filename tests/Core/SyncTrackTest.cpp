@@ -1,6 +1,7 @@
 #include "Core/SyncTempo.h"
 #include "Core/SyncTrack.h"
 #include "Core/SyncTracks.h"
+#include "Core/SyncUniformName.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,35 @@ TEST(SyncTrackTest, TracksKeepTheirOrder)
     EXPECT_EQ(&tracks.FindOrAdd("b"), &tracks[0]);
     EXPECT_EQ(tracks.Count(), 2u);
     EXPECT_EQ(tracks.Find("c"), nullptr);
+}
+
+TEST(SyncTrackTest, TrackNamesGiveUniforms)
+{
+    constexpr int kWhole = kSyncWholeUniform;
+    struct Case {
+        const char* track;
+        const char* uniform;  // null: none
+        int component;
+    } cases[] = {
+        {"flash", "flash", kWhole},
+        {"glow.x", "glow", 0},    {"glow.w", "glow", 3},
+        {"col.r", "col", 0},      {"col.g", "col", 1},  {"col.b", "col", 2}, {"col.a", "col", 3},
+        {"camera:dist", "camera_dist", kWhole},
+        {"camera:eye.z", "camera_eye", 2},
+        {"a:b:c", "a_b_c", kWhole},
+        {"_x9", "_x9", kWhole},
+        {"glow.q", nullptr, 0},   {"glow.", nullptr, 0}, {".x", nullptr, 0}, {"9lives", nullptr, 0},
+        {"a b", nullptr, 0},      {"gl_Color", nullptr, 0}, {"", nullptr, 0}, {"x.y.z", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        std::string uniform = "unset";
+        int component = 7;
+        EXPECT_EQ(SyncUniformOf(c.track, uniform, component), c.uniform != nullptr) << c.track;
+        if (c.uniform) {
+            EXPECT_EQ(uniform, c.uniform) << c.track;
+            EXPECT_EQ(component, c.component) << c.track;
+        }
+    }
 }
 
 }  // namespace

@@ -170,3 +170,84 @@ TEST_F(DemoTest, SyncFileNamesTheDocument)
             EXPECT_EQ(log.find("[ERR]"), std::string::npos) << log;
     }
 }
+
+// At 60 bpm with 4 rows a beat, second 2 is row 8: "flash" ramps from 0 at
+// row 0 to 1 at row 16 (t = 1/2: 0.25); col.r steps at 0.5, col.b is
+// linear from 0 to 1 over rows 4 to 12 (0.5); camera:dist sets camera_dist.
+TEST_F(DemoTest, TrackValuesReachTheShaders)
+{
+    const char* document = R"(<sync><tracks>
+        <track name="flash"><key row="0" value="0" interpolation="3"/><key row="16" value="1"/></track>
+        <track name="col.r"><key row="0" value="0.5" interpolation="0"/></track>
+        <track name="col.b"><key row="4" value="0" interpolation="1"/><key row="12" value="1"/></track>
+        <track name="camera:dist"><key row="0" value="0.75"/></track>
+    </tracks></sync>)";
+    const std::string show = DemoScenes::Effect("uniform vec4 flash; uniform vec4 col; uniform vec4 camera_dist;",
+                                                "gl_FragColor = vec4(col.r, flash.w, col.b + col.g, 1.0) * "
+                                                "camera_dist.y / 0.75;");
+    auto demo = Load(QuadDemo("Sync = {bpm = 60, rows_per_beat = 4}"),
+                     WithScenes({{"show.fx", show}, {"sync.rocket", document}}));
+    EXPECT_EQ(log.find("[ERR]"), std::string::npos) << log;
+    std::vector<uint8_t> pixel = ScreenPixelAt(*demo, 2);
+    EXPECT_NEAR(pixel[0], 0.5 * 255, 1.5);
+    EXPECT_NEAR(pixel[1], 0.25 * 255, 1.5);
+    EXPECT_NEAR(pixel[2], 0.5 * 255, 1.5);
+    // The process records them with the scene, as it does demotime.
+    const auto& globals = demo->FindScene("quad")->Data().renderer->GlobalVectors();
+    EXPECT_FLOAT_EQ(globals.at("camera_dist").z, 0.75f);
+    EXPECT_FLOAT_EQ(globals.at("col").x, 0.5f);
+
+    // An edit shows at the next frame.
+    demo->Tracks().Find("col.r")->SetKey({0, 1, SyncInterpolation::Step});
+    EXPECT_NEAR(ScreenPixelAt(*demo, 2)[0], 255, 1.5);
+}
+
+TEST_F(DemoTest, TracksSettingOneUniformAreOneErrorLineEach)
+{
+    const std::string longName(32, 'n');
+    const std::string document = R"(<sync><tracks>
+        <track name="glow"/><track name="glow.x"/>
+        <track name="c.x"/><track name="c.r"/><track name="c.y"/>
+        <track name="a:b"/><track name="a_b"/>
+        <track name="time"/><track name="beat.w"/>
+        <track name="no way"/><track name=")" + longName + R"("/>
+    </tracks></sync>)";
+    auto demo = Load("Sync = {}", {{"sync.rocket", document}});
+    for (const std::string& line : std::vector<std::string>{
+             "[ERR] sync tracks 'glow' and 'glow.x' both set uniform glow.x: 'glow.x' is left out",
+             "[ERR] sync tracks 'c.x' and 'c.r' both set uniform c.x: 'c.r' is left out",
+             "[ERR] sync tracks 'a:b' and 'a_b' both set uniform a_b: 'a_b' is left out",
+             "[ERR] sync track 'time' and the player's own uniform 'time' set the same uniform: the track is left out",
+             "[ERR] sync track 'beat.w' and the player's own uniform 'beat' set the same uniform",
+             "[ERR] sync track 'no way' gives no uniform name a shader can declare",
+             "[ERR] sync track '" + longName + "' gives no uniform name",
+         })
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    size_t errors = 0;
+    for (size_t at = log.find("[ERR]"); at != std::string::npos; at = log.find("[ERR]", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 7u) << log;  // c.y is fine
+}
+
+// What the editor link asks for: uniforms the effects read that nothing
+// sets, which are not warned about while an editor is connected.
+TEST_F(DemoTest, UnsetUniformsAreThoseNothingSets)
+{
+    const std::string show = DemoScenes::Effect("uniform vec4 flash; uniform vec4 glow; uniform vec4 paint; "
+                                                "uniform vec4 beat; uniform vec4 zoom;",
+                                                "gl_FragColor = flash + glow + paint + beat + zoom;");
+    const std::string script = QuadDemo("Sync = {}") + "Render[1].vec4 = {paint = '1,1,1,1'}";
+    const ArchiveEntries files =
+        WithScenes({{"show.fx", show}, {"sync.rocket", R"(<sync><tracks><track name="flash"/></tracks></sync>)"}});
+    auto demo = Load(script, files);
+    EXPECT_EQ(demo->UnsetUniforms(), (std::vector<std::string>{"glow", "zoom"}));
+    EXPECT_NE(log.find("uniform 'glow' is set by nothing"), std::string::npos) << log;
+
+    WriteArchive(script, files);
+    Demo connected(*context);
+    Open(connected);
+    connected.SetSyncEditorConnected(true);
+    CaptureStdout capture;
+    ASSERT_TRUE(connected.LoadScript("demo.lua"));
+    EXPECT_EQ(capture.Finish().find("set by nothing"), std::string::npos);
+}
