@@ -1,6 +1,7 @@
 #include "App/DevOverlay.h"
 
 #include "App/DevSession.h"
+#include "Core/SyncTempo.h"
 #include "Demo/Demo.h"
 #include "Gfx/RenderBuffer.h"
 #include "Platform/TickCount.h"
@@ -59,6 +60,18 @@ std::string DemoTimeText(double seconds)
     return text;
 }
 
+std::string BeatGridText(const SyncTempo& tempo, double t)
+{
+    // As with the beat keys, a time a hair before a row's line is on it.
+    const double rows = std::floor(tempo.RowAt(t) + 1e-3);
+    const double beats = std::floor(rows / tempo.rowsPerBeat);
+    const double bars = std::floor(beats / tempo.beatsPerBar);
+    char text[96];
+    std::snprintf(text, sizeof text, "%.0f.%.0f.%.0f", bars + 1, beats - bars * tempo.beatsPerBar + 1,
+                  rows - beats * tempo.rowsPerBeat);
+    return text;
+}
+
 DevOverlay::DevOverlay(RenderContext& context, SpriteShader& shader) : painter(context, shader, kPixelHeight) {}
 
 void DevOverlay::MeasureFrame()
@@ -74,7 +87,8 @@ void DevOverlay::MeasureFrame()
 std::vector<std::string> DevOverlay::Lines(const Demo& demo, const DevSession& session, double t) const
 {
     std::vector<std::string> lines;
-    lines.push_back(DemoTimeText(t) + (demo.Clock().IsPaused() ? "  paused" : ""));
+    const std::string grid = demo.Tempo() ? "  bar " + BeatGridText(*demo.Tempo(), t) : "";
+    lines.push_back(DemoTimeText(t) + grid + (demo.Clock().IsPaused() ? "  paused" : ""));
     lines.push_back((frameMs > 0 ? Format("frame %.1f ms  %.0f fps", frameMs, 1000 / frameMs) : "frame -") +
                     Format("  reloads %.0f", session.Reloads()));
     lines.push_back(session.HasLoop() ? Format("loop %.2f - %.2f s", session.LoopStart(), session.LoopEnd())

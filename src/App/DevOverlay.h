@@ -1,5 +1,5 @@
 // The --dev overlay: a panel over the top left of each finished frame with
-// the demo time, the frame rate, the loop span, the Render and Process
+// the demo time (and with a tempo its bar.beat.row), the frame rate, the loop span, the Render and Process
 // entries active now, the four spectrum values as bars and the last error
 // and warning lines. It draws on the window only, after the demo's frame;
 // a capture never runs a session, so never shows it.
@@ -13,6 +13,7 @@
 
 class Demo;
 class DevSession;
+struct SyncTempo;
 
 class DevOverlay {
 public:
@@ -40,3 +41,6 @@ private:
 
 // "3.250 s  00:03.25": seconds, and minutes:seconds.centiseconds.
 std::string DemoTimeText(double seconds);
+// "9.1.0": the bar and the beat in it counted from 1, as musicians count,
+// and the row in the beat from 0, as the sync editor counts.
+std::string BeatGridText(const SyncTempo& tempo, double t);

@@ -8,6 +8,7 @@
 #include "Platform/VirtualKeys.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -16,6 +17,9 @@ constexpr double kStep = 1;        // seconds per Left/Right
 constexpr double kShiftStep = 10;  // with Shift
 constexpr double kFrameStep = 1.0 / 60;  // per , and .: a frame at the capture's default rate
 constexpr size_t kProblemLines = 8;
+// A time the clock gives (a sample of the music) may lie a hair before the
+// beat line it was sought to; so close to a line counts as on it, in beats.
+constexpr double kLineSlack = 1e-3;
 
 // Watcher paths use "/", archive names "\".
 std::string ArchiveName(std::string path)
@@ -203,25 +207,44 @@ void DevSession::StepFrame(double frames)
     SeekTo(demo.Clock().GetTime() + frames * kFrameStep);
 }
 
+void DevSession::StepBeats(int direction, int beats)
+{
+    const SyncTempo* tempo = demo.Tempo();
+    if (!tempo)
+        return;
+    const double at = tempo->BeatAt(demo.Clock().GetTime()) / beats;
+    const double line = direction > 0 ? std::floor(at + kLineSlack) + 1 : std::ceil(at - kLineSlack) - 1;
+    SeekTo(tempo->TimeOfBeat(line * beats));
+}
+
+double DevSession::NearestRow(double t) const
+{
+    const SyncTempo* tempo = demo.Tempo();
+    return tempo ? tempo->TimeOfRow(std::round(tempo->RowAt(t))) : t;
+}
+
 bool DevSession::OnKeyDown(int key)
 {
-    if (key == VirtualKey::Shift) {
-        shift = true;
+    if (key == VirtualKey::Shift || key == VirtualKey::Control) {
+        (key == VirtualKey::Shift ? shift : control) = true;
         return true;
     }
     const KeyInfo* bound = FindKey(key, true);
     if (!bound)
         return false;
     const double step = shift ? kShiftStep : kStep;
+    const bool byBeat = control && demo.Tempo();
     switch (bound->action) {
     case KeyAction::PauseResume: demo.Clock().SetPaused(!demo.Clock().IsPaused()); break;
-    case KeyAction::StepBack: SeekTo(demo.Clock().GetTime() - step); break;
-    case KeyAction::StepForward: SeekTo(demo.Clock().GetTime() + step); break;
+    case KeyAction::StepBack: byBeat ? StepBeats(-1, 1) : SeekTo(demo.Clock().GetTime() - step); break;
+    case KeyAction::StepForward: byBeat ? StepBeats(1, 1) : SeekTo(demo.Clock().GetTime() + step); break;
+    case KeyAction::BarBack: StepBeats(-1, demo.Tempo() ? demo.Tempo()->beatsPerBar : 1); break;
+    case KeyAction::BarForward: StepBeats(1, demo.Tempo() ? demo.Tempo()->beatsPerBar : 1); break;
     case KeyAction::FrameBack: StepFrame(-1); break;
     case KeyAction::FrameForward: StepFrame(1); break;
     case KeyAction::GoToStart: SeekTo(0); break;
-    case KeyAction::SetLoopStart: loopStart = demo.Clock().GetTime(); break;
-    case KeyAction::SetLoopEnd: loopEnd = demo.Clock().GetTime(); break;
+    case KeyAction::SetLoopStart: loopStart = NearestRow(demo.Clock().GetTime()); break;
+    case KeyAction::SetLoopEnd: loopEnd = NearestRow(demo.Clock().GetTime()); break;
     case KeyAction::ClearLoop: loopStart = loopEnd = 0; break;
     case KeyAction::ReloadAll: ReloadAll(); break;
     case KeyAction::ToggleOverlay: overlayShown = !overlayShown; break;
@@ -235,4 +258,6 @@ void DevSession::OnKeyUp(int key)
 {
     if (key == VirtualKey::Shift)
         shift = false;
+    else if (key == VirtualKey::Control)
+        control = false;
 }

@@ -1,6 +1,7 @@
 // Live development (--dev): the demo folder is watched and each save is
 // applied at the next frame, the demo time and the music going on; keys move
-// along the timeline, pause, and loop a span.
+// along the timeline (by seconds, frames, and with a tempo by beats and
+// bars), pause, and loop a span.
 #pragma once
 
 #include "Platform/FolderWatcher.h"
@@ -60,12 +61,18 @@ private:
     double LastFrame() const;
     void SeekTo(double seconds);
     void StepFrame(double frames);
+    // To the next (direction 1) or previous (-1) line of every beats-th
+    // beat; nothing without a tempo.
+    void StepBeats(int direction, int beats);
+    // The time of the row nearest t with a tempo; t without one.
+    double NearestRow(double t) const;
     void ForgetProblems();
 
     Demo& demo;
     std::string folder;
     FolderWatcher watcher;
     bool shift = false;
+    bool control = false;
     bool overlayShown = true;
     double loopStart = 0;
     double loopEnd = 0;  // not above loopStart: no loop

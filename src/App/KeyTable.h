@@ -11,6 +11,8 @@ enum class KeyAction {
     PauseResume,
     StepBack,
     StepForward,
+    BarBack,
+    BarForward,
     FrameBack,
     FrameForward,
     GoToStart,

@@ -85,7 +85,8 @@ public:
     // the files named in changed (archive names). demo.lua rebuilds the
     // description, keeping the buffers, scenes and effects whose files did
     // not change; an effect file rebuilds its effect; any other file reloads
-    // the scenes whose folder holds it. Time and music go on untouched. What
+    // the scenes whose folder holds it; the sync document or a .track file
+    // reads the tracks again. Time and music go on untouched. What
     // fails to load (a script error, an effect that does not build, a scene
     // that does not read) keeps the last good version; its error is then
     // ReloadError() (empty after a reload without one).
@@ -162,6 +163,9 @@ private:
     void LoadSync(ScriptHost& host);
     void ReadSyncTracks();
     void ReadSyncFiles(std::vector<SyncTrack>& read);
+    void ReloadSyncTracks();
+    // The archive name is the sync document's or a .track file's.
+    bool IsSyncFile(const std::string& archiveName) const;
     bool HoldsSyncFiles() const;
     // The values of the frame at t, before the processes run.
     void EvaluateSync(double t);

@@ -24,6 +24,11 @@ void Demo::Reload(const std::set<std::string>& changed)
         RebuildDescription(&changed);
         return;
     }
+    for (const std::string& name : changed)
+        if (IsSyncFile(name)) {
+            ReloadSyncTracks();
+            break;
+        }
     std::set<std::string> effectNames;
     for (const auto& entry : renderEntries)
         if (changed.count(baseDir + entry->shader + ".fx"))
@@ -187,14 +192,15 @@ bool Demo::SceneUses(const Aster::Scene& scene, const std::set<std::string>& sce
     return false;
 }
 
-// The changed files that may be a scene's: the description and the render
-// entries' effects lie in a scene's folder when it sits beside demo.lua, but
-// are never the scene's.
+// The changed files that may be a scene's: the description, the render
+// entries' effects and the sync files lie in a scene's folder when it sits
+// beside demo.lua, but are never the scene's.
 std::set<std::string> Demo::SceneFilesOf(const std::set<std::string>& changed) const
 {
     std::set<std::string> files = changed;
     files.erase(baseDir + "demo.lua");
     for (const auto& entry : renderEntries)
         files.erase(baseDir + entry->shader + ".fx");
+    std::erase_if(files, [&](const std::string& name) { return IsSyncFile(name); });
     return files;
 }

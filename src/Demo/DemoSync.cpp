@@ -116,21 +116,37 @@ void Demo::ReadSyncFiles(std::vector<SyncTrack>& read)
     }
 }
 
+bool Demo::IsSyncFile(const std::string& archiveName) const
+{
+    std::string track;
+    return archiveName == baseDir + ArchiveName(syncFile) ||
+           SyncTrackNameOf(FileName(baseDir) + SyncBase(), FileName(archiveName), track);
+}
+
 bool Demo::HoldsSyncFiles() const
 {
-    const std::string base = FileName(baseDir) + SyncBase();
-    std::string name;
     for (const ArchiveEntry& entry : context.Archive().Entries())
-        if (entry.name == baseDir + ArchiveName(syncFile) || SyncTrackNameOf(base, FileName(std::string(entry.name)), name))
+        if (IsSyncFile(std::string(entry.name)))
             return true;
     return false;
 }
 
+// A save of the document or a .track file, in --dev.
+void Demo::ReloadSyncTracks()
+{
+    reloads.Note("sync tracks " + Shown(baseDir + ArchiveName(syncFile)));
+    ReadSyncTracks();
+    MapTracks();
+}
+
 // The tracks of the files, where each track already held keeps its place
 // (an editor link numbers them) and one the files no longer hold loses its
-// keys. Without a tempo no file is read.
+// keys. Without a tempo no file is read; while an editor is connected its
+// keys stand.
 void Demo::ReadSyncTracks()
 {
+    if (syncEditorConnected)
+        return;
     std::vector<SyncTrack> read;
     if (hasTempo)
         ReadSyncFiles(read);

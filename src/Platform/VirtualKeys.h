@@ -6,8 +6,11 @@ namespace VirtualKey {
 constexpr int Backspace = 8;
 constexpr int Tab = 9;
 constexpr int Shift = 16;
+constexpr int Control = 17;
 constexpr int Escape = 27;
 constexpr int Space = 32;
+constexpr int PageUp = 33;
+constexpr int PageDown = 34;
 constexpr int Home = 36;
 constexpr int Left = 37;
 constexpr int Right = 39;
