@@ -100,8 +100,7 @@ void Demo::DrawScene(const RenderEntry& entry, float localTime)
 void Demo::SetEffectParams(const RenderEntry& entry, Effect& effect, float localTime)
 {
     // The values of the frame, for a scene no process updates; a process's
-    // scene records its own with every mesh, as it does demotime. The
-    // entry's constants follow, so they win over a track of their name.
+    // scene brings its own with every mesh, as it brings demotime.
     if (hasTempo && effect.Reads("beat"))
         effect.SetVector("beat", beat);
     for (const SyncUniform& uniform : syncUniforms.Uniforms())

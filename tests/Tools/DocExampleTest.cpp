@@ -93,7 +93,8 @@ TEST(DocExample, ReferenceShowsTheExampleFilesAsTheyAre)
         EXPECT_EQ(FencedBlock(lines, i + 2, close), ReadWholeFile((kExample / match[1].str()).string()));
         shown.insert(match[1].str());
     }
-    EXPECT_EQ(shown, (std::set<std::string>{"demo.lua", "lit.fx", "make.sh", "post.fx"}));
+    EXPECT_EQ(shown, (std::set<std::string>{"demo.lua", "lit.fx", "make.sh", "post.fx", "sync/demo.lua",
+                                            "sync/flash.fx", "sync/lit.fx", "sync/sync.rocket"}));
 
     const std::regex path("docs/example/[A-Za-z0-9_./-]*");
     int named = 0;
@@ -110,12 +111,13 @@ TEST(DocExample, ReferenceShowsTheExampleFilesAsTheyAre)
 
 namespace {
 
-// Builds the example into folder/example with its own make.sh.
-std::string MakeExample(const TempFolder& folder)
+// Builds the example (or the one in the subfolder of docs/example) into
+// folder/example with its own make.sh.
+std::string MakeExample(const TempFolder& folder, const std::string& subfolder = "")
 {
     const std::string out = folder / "example";
-    const std::string make = "sh '" + (kExample / "make.sh").string() + "' " ASTER_BINARY_DIR " '" + out + "' > '" +
-                             (folder / "make.log") + "' 2>&1";
+    const std::string make = "sh '" + (kExample / subfolder / "make.sh").string() + "' " ASTER_BINARY_DIR " '" + out +
+                             "' > '" + (folder / "make.log") + "' 2>&1";
     EXPECT_EQ(std::system(make.c_str()), 0) << ReadWholeFile(folder / "make.log");
     return out;
 }
@@ -210,4 +212,50 @@ TEST(DocExample, BuiltAndCapturedItShowsWhatTheReferenceSays)
         for (int bar = 1; bar < 4; ++bar)
             ExpectColour(Probe(frame, 16 * bar + 7, 34), 0, 0, 0, 3.0);
     }
+}
+
+namespace {
+
+// The pixels of the frame that are not the clear colour (0.1, 0.15, 0.3).
+int CubePixels(const Image& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::vector<int> p = PixelFromTop(image, x, y);
+            count += std::abs(p[0] - 26) + std::abs(p[1] - 38) + std::abs(p[2] - 77) > 6;
+        }
+    return count;
+}
+
+}  // namespace
+
+// The sync example under --strict: the flash on the beat and gone half a
+// beat later, the colour at the start of the chorus (orange) and at its end
+// (cyan), and the cube larger once the camera came closer after bar 9.
+TEST(DocExample, SyncExampleFlashesRampsAndZoomsOnTheGrid)
+{
+    TempFolder folder;
+    const std::string out = MakeExample(folder, "sync");
+    CaptureRun run = RunAster("--demo " + out + "/demo.qdb --strict --capture " + out +
+                              "/frames --size 64x36 --fps 4 --from 4 --to 18.5");
+    ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
+    ExpectNoProblemLine(run.output);
+    const auto frameAt = [&](double t) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frames/%06d.png", int((t - 4) * 4 + 0.5));
+        return ReadPng(out + name);
+    };
+
+    ExpectColour(Probe(frameAt(4), 2, 2), 0.6 * 255, 0.65 * 255, 0.8 * 255, 2.0);  // on beat 8: + 0.5
+    ExpectColour(Probe(frameAt(4.25), 2, 2), 0.1 * 255, 0.15 * 255, 0.3 * 255, 2.0);
+
+    const std::vector<double> verse = Probe(frameAt(8.25), 31, 17);  // row 66: the ramp has barely begun
+    EXPECT_NEAR(verse[1] / verse[0], 0.6, 0.05);
+    EXPECT_NEAR(verse[2] / verse[0], 0.2, 0.05);
+    const std::vector<double> chorus = Probe(frameAt(16.25), 31, 17);  // bar 9: the chorus colour
+    EXPECT_NEAR(chorus[0] / chorus[2], 0.2, 0.05);
+    EXPECT_NEAR(chorus[1] / chorus[2], 0.9, 0.05);
+
+    EXPECT_GT(CubePixels(frameAt(18.25)), 4 * CubePixels(frameAt(16.25)));
 }
