@@ -4,6 +4,7 @@
 // and one skinned mesh of 3,072 vertices on four animated joints. Counts
 // heap allocations per frame after the first, which should be none.
 #include "Resource/ArchiveWriter.h"
+#include "Gfx/EffectScript.h"
 #include "Resource/DemoArchive.h"
 #include "Gfx/DrawList.h"
 #include "Gfx/RenderContext.h"
@@ -129,8 +130,9 @@ void BM_SceneFrame(benchmark::State& state)
     RenderContext context;
     ResourceBudget budget;
     ScriptAllowance scripts;
+    EffectBook effects{EffectScriptReader(files, scripts)};
     TextureCache textures(context, budget, files);
-    Aster::Scene scene(context, SceneSource{files, scripts, textures}, "bench", "bench\\scene.MRZ");
+    Aster::Scene scene(context, SceneSource{files, effects, textures}, "bench", "bench\\scene.MRZ");
     if (!scene.Data().root) {
         state.SkipWithError("the scene did not load");
         return;

@@ -149,7 +149,7 @@ std::string ModeNeed(OptionMode mode)
 OptionMode ChooseMode(const Given& given, std::string& error)
 {
     OptionMode chosen = given.count("--demo") ? kPlayMode : kLauncherMode;
-    for (OptionMode mode : {kDevMode, kCaptureMode, kPrintMusicMode}) {
+    for (OptionMode mode : {kDevMode, kCaptureMode, kPrintMusicMode, kExportWebMode}) {
         if (!given.count(ModeOption(mode)))
             continue;
         if (ModeOption(chosen)) {
@@ -158,7 +158,7 @@ OptionMode ChooseMode(const Given& given, std::string& error)
         }
         chosen = mode;
     }
-    if (ModeOption(chosen) && !given.count("--demo"))
+    if (ModeDemo(chosen) && !given.count("--demo"))
         error = std::string(ModeOption(chosen)) + " needs " + ModeDemo(chosen);
     return chosen;
 }
@@ -173,7 +173,7 @@ std::string CheckOptionsOfMode(const Given& given, OptionMode mode)
             continue;
         if (ModeOption(mode) && option.modes & kPlayMode)
             return std::string(name) + " does not go with " + ModeOption(mode);
-        for (OptionMode needed : {kPlayMode, kCaptureMode, kDevMode, kPrintMusicMode})
+        for (OptionMode needed : {kPlayMode, kCaptureMode, kDevMode, kPrintMusicMode, kExportWebMode})
             if (option.modes & needed)
                 return std::string(name) + " needs " + ModeNeed(needed);
     }
@@ -202,6 +202,14 @@ const OptionInfo* ReadOptions(int argc, const char* const* argv, Given& given, s
                                                      ? " needs the path of a demo archive or folder"
                                                      : " needs a value (see aster3 --help)");
             return nullptr;
+        }
+        // --export-web names the demo itself, as --demo would.
+        if (option->name == std::string_view("--export-web")) {
+            if (i + 2 >= argc || given.count("--demo")) {
+                error = "--export-web needs the demo and the folder to write, and no --demo";
+                return nullptr;
+            }
+            given["--demo"] = argv[++i];
         }
         given[option->name] = *option->value ? argv[++i] : "";
     }
@@ -261,6 +269,14 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
         if (!captureError.empty())
             return Failure(captureError);
     }
-    options.action = mode == kCaptureMode ? Action::Capture : mode == kPrintMusicMode ? Action::PrintMusic : Action::PlayDemo;
+    if (mode == kExportWebMode) {
+        options.exportDir = values["--export-web"];
+        if (options.exportDir.empty())
+            return Failure(BadValue("--export-web", options.exportDir));
+    }
+    options.action = mode == kCaptureMode       ? Action::Capture
+                     : mode == kPrintMusicMode  ? Action::PrintMusic
+                     : mode == kExportWebMode   ? Action::ExportWeb
+                                                : Action::PlayDemo;
     return options;
 }

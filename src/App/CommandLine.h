@@ -14,15 +14,16 @@
 #include <vector>
 
 struct CommandLineOptions {
-    enum class Action { Launcher, PlayDemo, Capture, Join, PrintMusic, Help, Version, PrintOptions, Error };
+    enum class Action { Launcher, PlayDemo, Capture, Join, PrintMusic, ExportWeb, Help, Version, PrintOptions, Error };
 
     Action action = Action::Launcher;
-    std::string demoPath;     // PlayDemo, Capture, PrintMusic: a demo archive that passed CheckDemoArchive
+    std::string demoPath;     // PlayDemo, Capture, PrintMusic, ExportWeb: a demo that passed CheckDemoArchive
     bool fullscreen = false;  // PlayDemo: start in full screen
-    bool strict = false;      // PlayDemo, Capture: the first error line ends the run (StrictMode.h)
+    bool strict = false;      // PlayDemo, Capture, ExportWeb: the first error line ends the run (StrictMode.h)
     bool dev = false;         // PlayDemo: live development mode (demoPath is a folder)
     double from = 0;          // Launcher, PlayDemo: the demo second to start at
     CaptureOptions capture;   // Capture
+    std::string exportDir;    // ExportWeb: the folder to write
     std::string joinOut;      // Join: the video to make
     std::vector<std::string> joinParts;  // Join: readable files, in any order
     // Launcher, PlayDemo, Capture: bytes of GPU memory and decoded pixels the

@@ -7,7 +7,7 @@ namespace {
 constexpr unsigned kDemoModes = kPlayMode | kDevMode | kCaptureMode;
 
 constexpr OptionInfo kOptions[] = {
-    {"--demo", "PATH", kDemoModes | kPrintMusicMode,
+    {"--demo", "PATH", kDemoModes | kPrintMusicMode | kExportWebMode,
      "play the demo archive PATH at once in a 1280x720 window;\n"
      "the music file it names is looked up beside PATH.\n"
      "PATH may be a demo folder (holding demo.lua): its files\n"
@@ -44,7 +44,7 @@ constexpr OptionInfo kOptions[] = {
     {"--overwrite", "", kCaptureMode,
      "with a PNG folder OUT: remove the frames it holds first\n"
      "(shards write over their own frames without asking)"},
-    {"--strict", "", kDemoModes,
+    {"--strict", "", kDemoModes | kExportWebMode,
      "with --demo: the first error line ends the run with exit\n"
      "code 1 and a line on standard error saying why"},
     {"--join", "OUT PART...", kJoinMode,
@@ -52,7 +52,7 @@ constexpr OptionInfo kOptions[] = {
      "together into the video OUT (the same kind of file as the\n"
      "shards' OUT) with the sound of the whole span; fails,\n"
      "naming the missing frames, unless every shard is there"},
-    {"--resource-budget", "MIB", kLauncherMode | kDemoModes,
+    {"--resource-budget", "MIB", kLauncherMode | kDemoModes | kExportWebMode,
      "GPU memory (render buffers, textures) and decoded image\n"
      "pixels the demo may take, in MiB (default 2048); what\n"
      "would pass it is skipped with one log line"},
@@ -65,6 +65,13 @@ constexpr OptionInfo kOptions[] = {
      "with --demo alone: print the path of the music file the\n"
      "demo plays, relative to its folder (nothing when it has\n"
      "none), and exit"},
+    {"--export-web", "DEMO OUTDIR", kExportWebMode,
+     "load the demo archive or folder DEMO as the player does\n"
+     "and write to the folder OUTDIR what a browser with WebGL2\n"
+     "plays it from: the data file demo.data (the description\n"
+     "as the player built it, the scene, animation and image\n"
+     "files) and the music in a form browsers play (a tracker\n"
+     "module decoded to WAV). --demo OUTDIR plays the export"},
     {"--print-options", "", kAloneMode,
      "print this table of options for scripts, one a line:\n"
      "name, value (- for none) and modes, tab-separated"},
@@ -86,6 +93,7 @@ constexpr ModeInfo kModes[] = {
     {kCaptureMode, "capture", "--capture", "--demo PATH"},
     {kJoinMode, "join", "--join", nullptr},
     {kPrintMusicMode, "print-music", "--print-music", "--demo PATH"},
+    {kExportWebMode, "export-web", "--export-web", nullptr},
     {kAloneMode, "alone", nullptr, nullptr},
 };
 

@@ -17,6 +17,7 @@ enum OptionMode : unsigned {
     kPrintMusicMode = 1u << 4,  // --demo PATH --print-music
     kJoinMode = 1u << 5,        // --join OUT PART...
     kAloneMode = 1u << 6,       // --help, --version, --print-options: answered at once
+    kExportWebMode = 1u << 7,   // --export-web DEMO OUTDIR
 };
 
 struct OptionInfo {
@@ -42,5 +43,5 @@ std::string OptionHelp();
 
 // The --print-options text: one line per option, tab-separated: its name,
 // its value ("-" for a flag) and its modes by name
-// (launcher,play,dev,capture,print-music,join,alone).
+// (launcher,play,dev,capture,print-music,join,alone,export-web).
 std::string OptionList();

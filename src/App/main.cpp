@@ -3,6 +3,7 @@
 #include "App/CommandLine.h"
 #include "App/Join.h"
 #include "App/OptionTable.h"
+#include "App/WebExport.h"
 #include "Core/PrintableText.h"
 #include "Demo/DemoStart.h"
 #include "Platform/Log.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
         return PrintMusic(options.demoPath);
     InstallInterruptHandlers();
     PrintBanner();
+    if (options.action == CommandLineOptions::Action::ExportWeb)
+        return RunWebExport(options.demoPath, options.exportDir, options.resourceBudget, options.strict);
     if (options.action == CommandLineOptions::Action::Capture)
         return RunCapture(options.demoPath, options.capture, options.resourceBudget, options.strict);
     AsterWindow window;

@@ -10,6 +10,7 @@
 
 #include "Demo/DemoClock.h"
 #include "Demo/DemoContext.h"
+#include "Demo/DemoRecords.h"
 #include "Demo/ProcessEntry.h"
 #include "Demo/RenderEntry.h"
 #include "Demo/SyncUniforms.h"
@@ -62,6 +63,21 @@ public:
     // what it declares. True when the script was found, whatever it
     // contained.
     bool LoadScript(const std::string& scriptName);
+
+    // The description as the player built it, every object named, with the
+    // effect sources the demo read: what the web export carries in place of
+    // the scripts. The music is left for the export to name.
+    DemoRecords Records() const;
+    // Builds the description from records as LoadScript builds it from
+    // demo.lua, running no script: the context's archive holds the scene,
+    // animation and image files, the effects are the records' sources, and
+    // the music is records.music in the working directory. Reports progress
+    // as LoadScript does.
+    void LoadRecords(const DemoRecords& records);
+    // LoadRecords from the records entry (kRecordsEntry) of the context's
+    // archive, a data file of the web export. False, with error set to one
+    // line for the user, when it holds no records this player reads.
+    bool LoadExportedRecords(std::string& error);
 
     // Called before LoadScript: the start reports to progress between its
     // resources, one step per Scene entry and per render entry's effect in
@@ -157,6 +173,13 @@ private:
     // size is applied after loading.
     static constexpr int kScriptScreenWidth = 1920;
     static constexpr int kScriptScreenHeight = 1080;
+    // Larger targets than any driver offers would only fail inside GL, or
+    // take gigabytes of memory first.
+    static constexpr int kMaxBufferSide = 16384;
+    // What one scene entry takes besides its files (its renderer, draw list
+    // and GPU buffers), charged to the budget so that thousands of entries
+    // stop at it with a line each, not at the system's memory.
+    static constexpr uint64_t kSceneBytes = uint64_t(256) << 10;
 
     void LoadDescription(ScriptHost& host);
     // The Sync table: tempo, hasTempo and the document's name (DemoSync.cpp).
@@ -190,6 +213,12 @@ private:
     void LoadProcesses(ScriptHost& host);
     void LoadRenderEntries(ScriptHost& host);
     void LoadEffects();
+    // The records' counterparts of the readers above.
+    void AddBuffer(const BufferRecord& record);
+    bool AddScene(const SceneRecord& record);
+    void AddProcess(const ProcessRecord& record);
+    void AddRender(const RenderRecord& record);
+    std::vector<NamedParam> ParamsOf(const std::vector<ParamRecord>& records) const;
     void LoadEffect(const RenderEntry& entry);
     void ReportProcessNames(int index, const std::string& sceneName, const ProcessEntry& process) const;
     // targetName "": the entry has no target table.

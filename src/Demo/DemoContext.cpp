@@ -22,7 +22,7 @@ bool DemoContext::OpenFolder(const std::string& dir, uint64_t maxBytes, std::str
 
 SceneSource DemoContext::SceneSourceWith(TextureCache& textures)
 {
-    return {archive, scripts, textures, programs};
+    return {archive, effects, textures, programs};
 }
 
 bool DemoContext::ReadFolderAgain(const std::string& dir, uint64_t maxBytes, const std::set<std::string>* changed)

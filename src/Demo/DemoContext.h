@@ -10,6 +10,7 @@
 
 #include "Demo/ProblemBook.h"
 #include "Gfx/Effect.h"
+#include "Gfx/EffectBook.h"
 #include "Platform/Log.h"
 #include "Resource/DemoArchive.h"
 #include "Resource/ScriptAllowance.h"
@@ -49,6 +50,12 @@ public:
     // allowance, not what the start left.
     ScriptAllowance& Scripts() { return scripts; }
     void StartScripts() { scripts.Start(); }
+
+    // The sources of the demo's effect files: read by running their scripts
+    // (the reader LoadScript installs) and kept for the web export, or, for
+    // a demo built from its export, only what the export kept.
+    EffectBook& Effects() { return effects; }
+    const EffectBook& Effects() const { return effects; }
 
     EffectPrograms Programs() const { return programs; }
     void SetPrograms(EffectPrograms release) { programs = release; }
@@ -97,6 +104,7 @@ private:
 
     DemoArchive archive;
     ScriptAllowance scripts;
+    EffectBook effects;
     EffectPrograms programs = EffectPrograms::KeptByContext;
     std::string firstError;
     void (*errorHook)(const char* message) = nullptr;

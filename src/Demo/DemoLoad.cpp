@@ -6,6 +6,7 @@
 #include "Core/NameHint.h"
 #include "Core/PrintableText.h"
 #include "Gfx/Effect.h"
+#include "Gfx/EffectScript.h"
 #include "Gfx/RenderBuffer.h"
 #include "Platform/Log.h"
 #include "Render/Scene.h"
@@ -81,11 +82,6 @@ bool HasParam(const std::vector<NamedParam>& params, const char* name)
     return false;
 }
 
-// What one scene entry takes besides its files (its renderer, draw list
-// and GPU buffers), charged to the budget so that thousands of entries stop
-// at it with a line each, not at the system's memory.
-constexpr uint64_t kSceneBytes = uint64_t(256) << 10;
-
 // Entry i of table is read only when it is a table. A hole (a count that
 // includes named fields) is simply absent; any other value is absent with
 // one line.
@@ -136,6 +132,7 @@ bool Demo::LoadScript(const std::string& scriptName)
     // demo.lua and every effect file the demo loads share one allowance and
     // one math.random sequence, in the order they run.
     context.StartScripts();
+    context.Effects().SetReader(EffectScriptReader(context.Archive(), context.Scripts()));
     DemoContext::Loading loading(context, scriptName, true);
     std::unique_ptr<ScriptHost> host = ScriptHost::Create(context.Scripts());
     if (host) {
@@ -171,10 +168,6 @@ void Demo::LoadDescription(ScriptHost& host)
     LoadEffects();
     ReportEntryEffects();
 }
-
-// Larger targets than any driver offers would only fail inside GL, or take
-// gigabytes of memory first.
-constexpr int kMaxBufferSide = 16384;
 
 void Demo::LoadBuffers(ScriptHost& host)
 {
@@ -396,15 +389,16 @@ void Demo::LoadEffect(const RenderEntry& entry)
     DemoContext::Loading loading(context, fileName, true);
     if (reloads.kept)
         reloads.Note("effect " + Shown(fileName));
-    ResourceFile file(context.Archive(), fileName);
-    if (!file.ok && !old) {
+    EffectSource source;
+    const bool found = context.Effects().Read(fileName, source);
+    if (!found && !old) {
         LogWarning("effect '%s': the archive holds no file '%s'%s; the entries naming it draw with their "
                    "own materials", Shown(entry.shader).c_str(), Shown(fileName).c_str(),
                    DidYouMean(fileName, ArchiveNames(context.Archive())).c_str());
         return;
     }
     auto effect = std::make_unique<Effect>(renderContext, context.Programs());
-    const bool built = file.ok && effect->Load(context.Scripts(), reinterpret_cast<const char*>(file.data), fileName);
+    const bool built = found && effect->Build(source, fileName);
     if (!built && old) {  // a reload keeps the last good program, as a save of the file alone does
         reloads.Fail("effect " + Shown(fileName) + " does not build: the last good program stays");
         effect = std::move(old);

@@ -142,10 +142,11 @@ void Demo::ReloadEffect(const std::string& name)
 {
     const std::string fileName = baseDir + name + ".fx";
     DemoContext::Loading loading(context, fileName, true);
-    ResourceFile file(context.Archive(), fileName);
+    EffectSource source;
+    const bool found = context.Effects().Read(fileName, source);
     reloads.Note("effect " + Aster::Printable(fileName));
     auto effect = std::make_unique<Effect>(renderContext, context.Programs());
-    if (!file.ok || !effect->Load(context.Scripts(), reinterpret_cast<const char*>(file.data), fileName)) {
+    if (!found || !effect->Build(source, fileName)) {
         reloads.Fail("effect " + Aster::Printable(fileName) + " does not build: the last good program stays");
         return;
     }

@@ -14,6 +14,26 @@ namespace {
 
 constexpr const char* kScriptName = "demo.lua";
 
+bool IsExportFolder(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    return !std::filesystem::exists(folder / kScriptName, ec) &&
+           std::filesystem::is_regular_file(folder / kExportDataFile, ec);
+}
+
+bool LoadExport(Demo& demo, const DemoLocation& location, std::string& error)
+{
+    const std::string source = location.folder + kExportDataFile;
+    if (!demo.Context().OpenArchive(kExportDataFile)) {
+        error = "cannot read the exported demo " + source;
+        return false;
+    }
+    if (demo.LoadExportedRecords(error))
+        return true;
+    error = source + ": " + error;
+    return false;
+}
+
 // The text of the demo's demo.lua, read without opening the demo.
 bool ReadDemoScript(const DemoLocation& location, std::string& text)
 {
@@ -55,7 +75,7 @@ bool CheckDemoArchive(const std::string& path, std::string& error)
 {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        if (std::filesystem::is_regular_file(std::filesystem::path(path) / kScriptName, ec))
+        if (std::filesystem::is_regular_file(std::filesystem::path(path) / kScriptName, ec) || IsExportFolder(path))
             return true;
         error = "the demo folder " + path + " holds no " + kScriptName;
         return false;
@@ -82,6 +102,8 @@ bool LoadDemo(Demo& demo, const DemoLocation& location, std::string& error)
     DemoContext::Working working(demo.Context());
     std::error_code ignored;
     std::filesystem::current_path(location.folder, ignored);
+    if (location.IsDemoFolder() && IsExportFolder(location.folder))
+        return LoadExport(demo, location, error);
     bool opened = false;
     std::string source;
     if (location.IsDemoFolder()) {

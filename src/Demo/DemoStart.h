@@ -10,6 +10,11 @@
 
 class Demo;
 
+// The one file of a web export the player reads besides the music: a demo
+// archive of the records (Demo::LoadRecords) and the files they name. A
+// folder holding it and no demo.lua plays from it, without any script.
+inline constexpr const char* kExportDataFile = "demo.data";
+
 struct DemoLocation {
     std::string folder;                // empty: the executable's folder
     std::string archive = "demo.qdb";  // relative to folder; empty: folder is a demo folder
@@ -22,7 +27,8 @@ struct DemoLocation {
 DemoLocation DemoLocationOf(const std::string& path);
 
 // Whether path is a demo archive the player can start: a readable file,
-// not damaged, holding demo.lua; or a folder holding demo.lua. False with one line for the user in
+// not damaged, holding demo.lua; or a folder holding demo.lua, or an
+// export's data file. False with one line for the user in
 // error. Reads the file without touching any demo's archive.
 bool CheckDemoArchive(const std::string& path, std::string& error);
 
@@ -31,7 +37,8 @@ bool CheckDemoArchive(const std::string& path, std::string& error);
 // are), opens the archive (or reads the demo folder) into the demo's
 // context and runs its demo.lua into demo. False, with error set to one
 // line for the user, when the archive cannot be opened or holds no
-// demo.lua; the demo then holds whatever could be loaded.
+// demo.lua; the demo then holds whatever could be loaded. A folder of a web
+// export is built from its data file's records instead.
 bool LoadDemo(Demo& demo, const DemoLocation& location, std::string& error);
 
 // The music file the demo at location names, as the player would open it

@@ -1,10 +1,12 @@
 // An effect: a linked GLSL program with the fixed-function state it is drawn
 // with (depth test, blending, culling, depth writes) and a draw priority.
 // Effects are read from .fx files, script chunks whose globals give the
-// stage texts and the state.
+// stage texts and the state (EffectScript.cpp), or built from such a source
+// kept before (EffectSource.h).
 #pragma once
 
 #include "Core/Matrix4.h"
+#include "Gfx/EffectSource.h"
 #include "Gfx/GLExtensions.h"
 #include "Gfx/Shader.h"
 #include "Platform/Log.h"
@@ -16,7 +18,6 @@
 #include <vector>
 
 class RenderContext;
-class ScriptHost;
 struct ScriptAllowance;
 
 // What becomes of an effect's GL program when the effect goes: by default it
@@ -41,6 +42,11 @@ public:
     // draws on the demo's script allowance; without one, on its own.
     bool Load(ScriptAllowance& scripts, const char* effectText, const std::string& fileName);
     bool Load(const char* effectText, const std::string& fileName = {});
+    // Takes the state of source, checks its stage texts against the caps of
+    // CheckShaderSource, compiles and links, as Load does after running the
+    // script. True when the program linked; a source whose script did not
+    // run leaves the constructor's state and program 0.
+    bool Build(const EffectSource& source, const std::string& fileName);
 
     // Creates the program on first use, attaches the stages, links. A failed
     // link keeps the program name; the driver's log is printed either way.
@@ -66,49 +72,19 @@ public:
     // named by its name alone; empty while the program is not linked.
     const std::vector<std::string>& Uniforms() const { return uniforms; }
     bool Reads(std::string_view uniform) const;
-    int32_t Priority() const { return priority; }
+    int32_t Priority() const { return state.priority; }
     bool InUse() const { return inUse; }
 
 private:
     bool LinkStages(const Shader& vertex, const Shader& fragment, const Shader* geometry);
-    bool Build(std::unique_ptr<ScriptHost> host, const char* effectText, const std::string& fileName);
-    void ReadState(ScriptHost& host);
-    void ReportUnreadKeys(ScriptHost& host) const;
     void ListUniforms();
 
     EffectPrograms programs;
     GLuint program = 0;
     GLuint savedProgram = 0;  // valid while inUse
     bool inUse = false;
-    int32_t priority = 0;
     RenderContext& context;
-    bool depthTest = true;
-    bool blend = false;
-    GLenum blendSrc = GL_ONE;
-    GLenum blendDst = GL_ZERO;
-    bool cullFace = true;
-    GLenum cullMode = GL_BACK;
-    bool depthMask = true;
-    GLenum frontFace = GL_CCW;
+    EffectState state;
     std::string fileName;
     std::vector<std::string> uniforms;
 };
-
-// The two effect-file members of the script host's evaluation family: format
-// and evaluate an expression like "return Priority"; when its value passes
-// the rule, store it in value and return true, otherwise leave value alone.
-// Integers: a number or a numeric string, truncated toward zero.
-// Booleans: only true or false.
-bool TryEvalInt(ScriptHost& host, int32_t& value, const char* format, ...) ASTER_PRINTF(3, 4);
-bool TryEvalBool(ScriptHost& host, bool& value, const char* format, ...) ASTER_PRINTF(3, 4);
-
-// One name of an effect-file enum table; a table ends with a null name.
-struct EnumName {
-    const char* name;
-    GLenum value;
-};
-
-// Reads the global as text (a string, or a number in its text form) and
-// stores the value of the exactly matching name. True for any string or
-// number, matched or not; false (value untouched) for any other type.
-bool LookupEnumGlobal(ScriptHost& host, const char* global, GLenum& value, const EnumName* names);

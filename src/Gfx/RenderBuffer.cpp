@@ -7,7 +7,7 @@
 
 RenderBuffer::RenderBuffer(RenderContext& context, std::string name, const std::string& colorFormat,
                            const std::string& depthFormat, int32_t width, int32_t height)
-    : name(std::move(name)),
+    : name(std::move(name)), colorFormat(colorFormat), depthFormat(depthFormat), width(width), height(height),
       bytes(RenderBufferBytes(colorFormat, depthFormat, width, height)),
       frameBuffer(std::make_unique<FrameBufferObject>(context, width, height, ColorFormatNamed(colorFormat),
                                                       DepthFormatNamed(depthFormat)))

@@ -20,6 +20,11 @@ public:
                  const std::string& depthFormat, int32_t width, int32_t height);
 
     const std::string& Name() const { return name; }
+    // As declared, for the web export.
+    const std::string& ColorFormat() const { return colorFormat; }
+    const std::string& DepthFormat() const { return depthFormat; }
+    int32_t Width() const { return width; }
+    int32_t Height() const { return height; }
     uint64_t Bytes() const { return bytes; }  // RenderBufferBytes of its formats and size
 
     void BindTarget() { frameBuffer->BindTarget(); }
@@ -34,6 +39,10 @@ public:
 
 private:
     std::string name;
+    std::string colorFormat;
+    std::string depthFormat;
+    int32_t width;
+    int32_t height;
     uint64_t bytes;
     std::unique_ptr<FrameBufferObject> frameBuffer;
 };

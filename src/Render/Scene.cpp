@@ -21,13 +21,13 @@ bool HasMrzEnding(const std::string& path)
     return path.size() >= ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-// The stem before the last "." with "_mrz.anim"; an MRZ path always has one.
+}  // namespace
+
+// An MRZ path always has a ".".
 std::string AnimationPathOf(const std::string& path)
 {
     return path.substr(0, path.rfind('.')) + "_mrz.anim";
 }
-
-}  // namespace
 
 std::string DirectoryOf(const std::string& path)
 {

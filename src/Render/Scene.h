@@ -73,4 +73,8 @@ private:
 // path with '/' turned into '\', up to and including the last '\'; "" when none.
 std::string DirectoryOf(const std::string& path);
 
+// The animation file of the MRZ file at path: its stem before the last "."
+// with "_mrz.anim".
+std::string AnimationPathOf(const std::string& path);
+
 }  // namespace Aster

@@ -192,13 +192,13 @@ void SceneRenderer::LoadTexture(const std::string& fileName)
 void SceneRenderer::LoadEffect(const std::string& materialName, const std::string& effectName)
 {
     const std::string fileName = basePath + effectName + ".fx";
-    const ResourceFile file(source.archive, fileName);
-    if (!file.ok) {
+    EffectSource effectSource;
+    if (!source.effects.Read(fileName, effectSource)) {
         effects[effectName] = nullptr;
         return;
     }
     auto effect = std::make_unique<Effect>(renderContext, source.programs);
-    if (!effect->Load(source.scripts, reinterpret_cast<const char*>(file.data), fileName)) {
+    if (!effect->Build(effectSource, fileName)) {
         LogError("error link shader > %s.fx", Aster::Printable(effectName).c_str());
         effect.reset();
     }

@@ -102,6 +102,14 @@ std::unique_ptr<Texture> TextureCache::Read(const std::string& path)
     return texture;
 }
 
+std::vector<std::string> TextureCache::Paths() const
+{
+    std::vector<std::string> paths;
+    for (const auto& [path, texture] : textures)
+        paths.push_back(path);
+    return paths;
+}
+
 size_t TextureCache::Count() const
 {
     return size_t(std::count_if(textures.begin(), textures.end(),

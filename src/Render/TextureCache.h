@@ -38,6 +38,8 @@ public:
     Texture* Load(const std::string& path);
 
     size_t Count() const;  // textures made
+    // Every path Load was asked for, made or failed, in name order.
+    std::vector<std::string> Paths() const;
     void Clear();          // drops every texture (their budget is the owner's to reset)
 
     // Live development: the textures of these files (of every file for

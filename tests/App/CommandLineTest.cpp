@@ -85,12 +85,18 @@ TEST_F(CommandLineFiles, ActionsOfValidCommandLines)
         {{"--version"}, Action::Version, false, 0},
         {{"--demo", readable.c_str(), "--help"}, Action::Help, false, 0},
         {{"--print-music", "--demo", readable.c_str()}, Action::PrintMusic, false, 0},
+        {{"--export-web", readable.c_str(), "web"}, Action::ExportWeb, false, 0},
+        {{"--strict", "--export-web", readable.c_str(), "web", "--resource-budget", "64"}, Action::ExportWeb, false, 0},
     };
     for (const Case& c : cases) {
         CommandLineOptions options = Parse(c.args);
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
         EXPECT_EQ(options.action, c.action) << options.error;
         EXPECT_EQ(options.from, c.from);
+        if (c.action == Action::ExportWeb) {
+            EXPECT_EQ(options.demoPath, readable);
+            EXPECT_EQ(options.exportDir, "web");
+        }
         if (c.action == Action::PlayDemo) {
             EXPECT_EQ(options.demoPath, readable);
             EXPECT_EQ(options.fullscreen, c.fullscreen);
@@ -116,6 +122,11 @@ TEST_F(CommandLineFiles, BadCommandLinesGiveOneLineErrors)
         {{"--demo", readable.c_str(), "--from", "2", "--to", "3"}, "--capture"},
         {{"--print-music"}, "--print-music"},
         {{"--demo", readable.c_str(), "--print-music", "--from", "2"}, "--print-music"},
+        {{"--export-web", readable.c_str()}, "--export-web"},
+        {{"--export-web", missing.c_str(), "web"}, "missing.qdb"},
+        {{"--demo", readable.c_str(), "--export-web", readable.c_str(), "web"}, "--export-web"},
+        {{"--export-web", readable.c_str(), "web", "--fps", "30"}, "--fps"},
+        {{"--export-web", readable.c_str(), "web", "--fullscreen"}, "--fullscreen"},
     };
     ExpectOneLineErrors(cases);
 }
@@ -298,6 +309,7 @@ TEST_F(CommandLineFiles, EveryOptionIsRefusedOutsideItsModes)
         {kDevMode, {"--demo", folder.c_str(), "--dev"}},
         {kCaptureMode, {"--demo", readable.c_str(), "--capture", video.c_str()}},
         {kPrintMusicMode, {"--demo", readable.c_str(), "--print-music"}},
+        {kExportWebMode, {"--export-web", readable.c_str(), "web"}},
     };
     // A value each option takes in every mode it belongs to.
     const std::map<std::string_view, const char*> values = {
@@ -306,7 +318,8 @@ TEST_F(CommandLineFiles, EveryOptionIsRefusedOutsideItsModes)
     for (const Mode& m : modes) {
         for (const OptionInfo& option : PlayerOptions()) {
             const std::string_view name = option.name;
-            const bool choosesMode = name == "--demo" || name == "--dev" || name == "--capture" || name == "--print-music";
+            const bool choosesMode = name == "--demo" || name == "--dev" || name == "--capture" || name == "--print-music" ||
+                                       name == "--export-web";
             if (option.modes & (kAloneMode | kJoinMode) || choosesMode)
                 continue;
             std::vector<const char*> args = m.args;

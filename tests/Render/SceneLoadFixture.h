@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Render/SceneRendererFixture.h"
+#include "Gfx/EffectScript.h"
 #include "Gfx/RenderContext.h"
 #include "Scene/AnimWriter.h"
 #include "Render/Scene.h"
@@ -27,7 +28,7 @@ protected:
     void Load(const std::string& path)
     {
         CaptureStdout capture;
-        scene = std::make_unique<Aster::Scene>(*context, SceneSource{archive, scripts, *textures}, "scene", path);
+        scene = std::make_unique<Aster::Scene>(*context, SceneSource{archive, effects, *textures}, "scene", path);
         log = capture.Finish();
     }
 
@@ -47,6 +48,7 @@ protected:
     std::unique_ptr<RenderContext> context;
     DemoArchive archive;
     ScriptAllowance scripts;
+    EffectBook effects{EffectScriptReader(archive, scripts)};
     ResourceBudget budget;
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<Aster::Scene> scene;

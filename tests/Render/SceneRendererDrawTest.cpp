@@ -136,7 +136,7 @@ TEST_F(SceneRendererDrawTest, DestructionReleasesEveryBufferAndTexture)
     const int buffers = CountGLBuffers();
     const int textureCount = countTextures();
 
-    renderer = std::make_unique<SceneRenderer>(*context, SceneSource{archive, scripts, *textures});
+    renderer = std::make_unique<SceneRenderer>(*context, SceneSource{archive, effects, *textures});
     Material material("plain");
     material.textureParams["color_tex"] = "green.png";
     Load(TriangleScene(material));

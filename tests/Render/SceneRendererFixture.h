@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Resource/ArchiveWriter.h"
+#include "Gfx/EffectScript.h"
 #include "Resource/DemoArchive.h"
 #include "Gfx/DrawList.h"
 #include "Gfx/RenderContext.h"
@@ -184,7 +185,7 @@ protected:
     // Replaces the renderer with a fresh one reading its files below basePath.
     void NewRenderer(const std::string& basePath = "")
     {
-        renderer = std::make_unique<SceneRenderer>(*context, SceneSource{archive, scripts, *textures});
+        renderer = std::make_unique<SceneRenderer>(*context, SceneSource{archive, effects, *textures});
         renderer->SetBasePath(basePath);
         SetCamera(*renderer);
     }
@@ -208,6 +209,7 @@ protected:
     std::unique_ptr<RenderContext> context;
     DemoArchive archive;
     ScriptAllowance scripts;
+    EffectBook effects{EffectScriptReader(archive, scripts)};
     ResourceBudget budget;
     std::unique_ptr<TextureCache> textures;  // outlives the renderer that borrows from it
     std::unique_ptr<SceneRenderer> renderer;

@@ -2,6 +2,7 @@
 // whichever scenes name it, and the resource budget and side limit checked
 // from the image header before any pixel is allocated.
 #include "SceneRendererFixture.h"
+#include "Gfx/EffectScript.h"
 
 #include "Gfx/RenderContext.h"
 #include "Gfx/Texture.h"
@@ -78,6 +79,7 @@ protected:
     std::unique_ptr<RenderContext> context;
     DemoArchive archive;
     ScriptAllowance scripts;
+    EffectBook effects{EffectScriptReader(archive, scripts)};
     std::unique_ptr<ResourceBudget> budget;
     std::unique_ptr<TextureCache> textures;
     std::string log;
@@ -102,7 +104,7 @@ TEST_F(TextureCacheTest, ScenesNamingOneFileShareOneTexture)
     std::vector<std::unique_ptr<SceneRenderer>> renderers;
     std::vector<NodeTree> trees;
     for (const auto& scene : scenes) {
-        renderers.push_back(std::make_unique<SceneRenderer>(*context, SceneSource{archive, scripts, cache}));
+        renderers.push_back(std::make_unique<SceneRenderer>(*context, SceneSource{archive, effects, cache}));
         renderers.back()->SetBasePath(scene.basePath);
         trees.push_back(TexturedTriangle("grey.png"));
         renderers.back()->Prepare(trees.back().root.get());
@@ -166,7 +168,7 @@ TEST_F(TextureCacheTest, RefusedTextureDrawsWithTheWhiteDefault)
     MountArchive(archive, {{"grey.png", GreyPng(4, 4)}});
     ResourceBudget tight(4 * 4 * 4);  // the GPU copy alone fits, not with the decoded pixels
     TextureCache cache(*context, tight, archive);
-    SceneRenderer renderer(*context, SceneSource{archive, scripts, cache});
+    SceneRenderer renderer(*context, SceneSource{archive, effects, cache});
     SetCamera(renderer);
     NodeTree tree = TexturedTriangle("grey.png");
     CaptureStdout capture;

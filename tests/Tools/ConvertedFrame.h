@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CaptureStdout.h"
+#include "Gfx/EffectScript.h"
 #include "Gfx/DrawList.h"
 #include "Gfx/RenderContext.h"
 #include "HeadlessGL.h"
@@ -45,9 +46,10 @@ inline std::string DrawConvertedScene(const DemoArchive& archive, const std::str
     RenderContext context;
     ResourceBudget budget;
     ScriptAllowance scripts;
+    EffectBook effects{EffectScriptReader(archive, scripts)};
     TextureCache textures(context, budget, archive);
     CaptureStdout capture;
-    Aster::Scene scene(context, SceneSource{archive, scripts, textures}, "converted", sceneFile);
+    Aster::Scene scene(context, SceneSource{archive, effects, textures}, "converted", sceneFile);
     Aster::SceneData& data = scene.Data();
     data.width = width, data.height = height;
     data.Update({}, "Camera", 0, 0);

@@ -3,6 +3,7 @@
 // an error or warning line, every camera its processes name exists, and
 // the whole demo loads and draws every entry once without one.
 #include "App/CaptureRun.h"
+#include "Gfx/EffectScript.h"
 #include "CaptureStdout.h"
 #include "Demo/MusicTestFiles.h"
 #include "Resource/ScriptHost.h"
@@ -45,10 +46,11 @@ TEST(DemoArchive, EveryNamedSceneEffectAndCameraLoadsCleanly)
     RenderContext context;
     ResourceBudget budget;
     TextureCache textures(context, budget, demo);
+    EffectBook effects{EffectScriptReader(demo, scripts)};
     CaptureStdout capture;
     for (int i = 1; i <= host->CountEntries("Scene"); ++i) {
         std::string name = host->EvalString("return Scene[%d].name", i);
-        Aster::Scene scene(context, SceneSource{demo, scripts, textures}, name,
+        Aster::Scene scene(context, SceneSource{demo, effects, textures}, name,
                            host->EvalString("return Scene[%d].path", i));
         Aster::SceneData& data = scene.Data();
         EXPECT_NE(data.root, nullptr) << name;

@@ -1,0 +1,109 @@
+// aster3 --export-web end to end: an export played by the player (a folder
+// holding the data file plays from its records, without scripts) gives the
+// frames of the demo it came from, its music carried as browsers play it;
+// what fails at load is reported at export, and ends it under --strict.
+#include "App/CaptureRun.h"
+#include "Demo/DemoScenes.h"
+#include "Demo/MusicTestFiles.h"
+#include "Resource/ArchiveWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Captures demo (an archive or an export folder) into a fresh folder of
+// PNG frames and returns its path.
+std::string CaptureFrames(const std::string& demo, const std::string& out, const std::string& arguments)
+{
+    CaptureRun run = RunAster("--demo " + demo + " --capture " + out + " --strict " + arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    return out;
+}
+
+void ExpectSameFrames(const std::string& a, const std::string& b)
+{
+    const std::vector<std::string> names = Listing(a);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(Listing(b), names);
+    for (const std::string& name : names)
+        EXPECT_TRUE(ReadWholeFile(a + "/" + name) == ReadWholeFile(b + "/" + name)) << name;
+}
+
+}  // namespace
+
+// The music's samples reach the frames through "fft": a copied WAV and a
+// module decoded to WAV give the frames of the demo played from its archive.
+TEST(WebExport, ExportPlaysTheFramesOfItsArchive)
+{
+    struct Case {
+        const char* music;
+        const char* exported;
+    } cases[] = {
+        {"tone.wav", "music.wav"},
+        {"song.mod", "music.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.music);
+        TempFolder folder;
+        if (std::string(c.music) == "song.mod")
+            WriteTinyMod(folder / c.music, 6);
+        else
+            ASSERT_TRUE(WriteToneFile(folder / c.music, 3));
+        ArchiveEntries entries = DemoScenes::Files();
+        entries.push_back({"demo.lua", "soundfile = '" + std::string(c.music) + "'\n"
+                                       "Scene = {{name='quad', path='quad.MRZ'}}\n"
+                                       "Process = {{scene='quad', scenetime={0, 3}, demotime={0, 3}}}\n"
+                                       "Render = {{src='quad', target={'screen'}, shader='show', demotime={0, 3}}}\n"});
+        entries.push_back({"show.fx", DemoScenes::Effect("uniform vec4 time; uniform vec4 fft;",
+                                                         "gl_FragColor = vec4(time.x / 3.0, fft.x, fft.z, 1.0);")});
+        ASSERT_TRUE(WriteDemoArchive(folder / "party.qdb", entries));
+
+        CaptureRun run = RunAster("--export-web " + (folder / "party.qdb") + " " + (folder / "web") + " --strict");
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(Listing(folder / "web"), (std::vector<std::string>{"demo.data", c.exported}));
+        if (std::string(c.music) == "tone.wav") {
+            EXPECT_TRUE(ReadWholeFile(folder / "web/music.wav") == ReadWholeFile(folder / c.music));
+        }
+        const std::string arguments = "--fps 8 --size 32x24";
+        ExpectSameFrames(CaptureFrames(folder / "party.qdb", folder / "a", arguments),
+                         CaptureFrames(folder / "web", folder / "b", arguments));
+    }
+}
+
+TEST(WebExport, BrokenEffectIsReportedAtExport)
+{
+    TempFolder folder;
+    ArchiveEntries entries = DemoScenes::Files();
+    entries.push_back({"demo.lua", "Scene = {{name='quad', path='quad.MRZ'}}\n"
+                                   "Process = {{scene='quad', demotime={0, 1}}}\n"
+                                   "Render = {{src='quad', target={'screen'}, shader='bad', demotime={0, 1}}}\n"});
+    entries.push_back({"bad.fx", DemoScenes::FlatEffect(" + nothing")});
+    ASSERT_TRUE(WriteDemoArchive(folder / "bad.qdb", entries));
+
+    CaptureRun strict = RunAster("--export-web " + (folder / "bad.qdb") + " " + (folder / "strict") + " --strict");
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_NE(strict.errors.find("--strict: stopping at the first error"), std::string::npos) << strict.errors;
+    EXPECT_NE(strict.errors.find("bad.fx:4: error"), std::string::npos) << strict.errors;
+    EXPECT_FALSE(std::filesystem::exists(folder / "strict/demo.data"));
+
+    CaptureRun lenient = RunAster("--export-web " + (folder / "bad.qdb") + " " + (folder / "web"));
+    EXPECT_EQ(lenient.exitCode, 0) << lenient.errors;
+    EXPECT_NE(lenient.output.find("bad.fx:4: error"), std::string::npos) << lenient.output;
+}
+
+// The sample demo, with its materials' effects and textures and its tracker
+// module, plays the same from its export, frame for frame.
+TEST(WebExport, SampleDemoPlaysTheSameFromItsExport)
+{
+    const std::string demo = ASTER_BINARY_DIR "/demo.qdb";
+    if (!std::filesystem::exists(demo))
+        GTEST_SKIP() << "no build/demo.qdb: the sample demo is built once scripts/fetch-assets has run";
+    TempFolder folder;
+    CaptureRun run = RunAster("--export-web " + demo + " " + (folder / "web") + " --strict");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string arguments = "--fps 1 --size 192x108";
+    ExpectSameFrames(CaptureFrames(demo, folder / "a", arguments), CaptureFrames(folder / "web", folder / "b", arguments));
+}
