@@ -118,7 +118,7 @@ int ChildProcess::Wait()
     return code;
 }
 
-std::string ChildProcess::LastOutputLine() const
+std::string ChildProcess::OutputTail() const
 {
     struct stat info;
     if (!output || fstat(fileno(output), &info) != 0)
@@ -129,6 +129,12 @@ std::string ChildProcess::LastOutputLine() const
     // pread leaves the offset the child shares with us alone.
     ssize_t got = pread(fileno(output), tail.data(), count, off_t(size - count));
     tail.resize(got > 0 ? size_t(got) : 0);
+    return tail;
+}
+
+std::string ChildProcess::LastOutputLine() const
+{
+    std::string tail = OutputTail();
     while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r'))
         tail.pop_back();
     size_t lineStart = tail.find_last_of('\n');

@@ -30,6 +30,8 @@ public:
     int Wait();
     // The last non-empty line the child wrote, without line end.
     std::string LastOutputLine() const;
+    // The last 4 KiB the child wrote.
+    std::string OutputTail() const;
 
 private:
     pid_t pid = -1;   // -1: not running

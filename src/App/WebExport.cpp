@@ -1,6 +1,7 @@
 #include "App/WebExport.h"
 
 #include "App/StrictMode.h"
+#include "App/WebGLShaderCheck.h"
 #include "Core/PrintableText.h"
 #include "Demo/Demo.h"
 #include "Demo/DemoRecords.h"
@@ -140,6 +141,8 @@ int RunWebExport(const std::string& demoPath, const std::string& outDir, uint64_
     int code = 0;
     if (Strict(demo, strict, code))
         return code;
+    if (!CheckEffectsForWebGL(records.effects))
+        return Fail("the demo's effects do not all compile as WebGL2 compiles them (the lines above say where)");
     ArchiveEntries files = FilesOf(demo, records);
     if (std::any_of(files.begin(), files.end(), [](const auto& file) { return file.first == kRecordsEntry; }))
         return Fail(std::string("the demo has a file named ") + kRecordsEntry + ", which the export needs for itself");

@@ -21,6 +21,57 @@ const char kShaderPrelude[] =
     "#endif\n";
 static_assert(sizeof(kShaderPrelude) - 1 == 167);
 
+namespace {
+
+// Both keep their last two lines for what differs by stage.
+#define ASTER_ES_PRELUDE_HEAD     \
+    "#version 300 es\n"           \
+    "precision highp float;\n"    \
+    "#define LOWP lowp\n"         \
+    "#define MEDIUMP mediump\n"   \
+    "#define HIGHP highp\n"       \
+    "#define texture2D texture\n" \
+    "#define textureCube texture\n"
+
+constexpr char kEsVertexPrelude[] = ASTER_ES_PRELUDE_HEAD
+    "#define texture2DLod textureLod\n"
+    "#define texture2DProj textureProj\n"
+    "#define attribute in\n"
+    "#define varying out\n";
+
+constexpr char kEsFragmentPrelude[] = ASTER_ES_PRELUDE_HEAD
+    "#define texture2DProj textureProj\n"
+    "#define varying in\n"
+    "out highp vec4 aster_FragColor;\n"
+    "#define gl_FragColor aster_FragColor\n";
+
+#undef ASTER_ES_PRELUDE_HEAD
+
+constexpr int LineCount(const char* text)
+{
+    int lines = 0;
+    for (; *text; ++text)
+        lines += *text == '\n';
+    return lines;
+}
+constexpr int kDesktopPreludeLines = 11;  // of kShaderPrelude, whose size is asserted above
+static_assert(LineCount(kEsVertexPrelude) == kDesktopPreludeLines);
+static_assert(LineCount(kEsFragmentPrelude) == kDesktopPreludeLines);
+
+}  // namespace
+
+const char* EsShaderPrelude(GLenum type)
+{
+    switch (type) {
+    case GL_VERTEX_SHADER:
+        return kEsVertexPrelude;
+    case GL_FRAGMENT_SHADER:
+        return kEsFragmentPrelude;
+    default:
+        return nullptr;
+    }
+}
+
 Shader::~Shader()
 {
     if (name != 0 && glDeleteShader)

@@ -10,6 +10,15 @@
 // usable as precision qualifiers (empty on desktop GL).
 extern const char kShaderPrelude[];
 
+// What stands in front of a stage text for WebGL2: GLSL ES 3.00 with the
+// precision qualifiers, and macros that turn the desktop GLSL 1.20 an
+// effect is written in into its ES 3.00 equivalent where that is only a
+// change of names (attribute and varying become in and out, texture2D and
+// its kin texture, gl_FragColor a declared output). As many lines as
+// kShaderPrelude, so the lines of a log are placed alike. Null for a stage
+// WebGL2 does not have (geometry).
+const char* EsShaderPrelude(GLenum type);
+
 // Where a stage text comes from, so that the driver's messages point into
 // it: the name its lines are given (an effect file) and the line of that
 // file on which the text's first line stands.

@@ -107,3 +107,42 @@ TEST(WebExport, SampleDemoPlaysTheSameFromItsExport)
     const std::string arguments = "--fps 1 --size 192x108";
     ExpectSameFrames(CaptureFrames(demo, folder / "a", arguments), CaptureFrames(folder / "web", folder / "b", arguments));
 }
+
+// Desktop GLSL 1.20 converts an int to a float where GLSL ES 3.00 does not:
+// the export names the effect file's line and writes nothing.
+TEST(WebExport, EffectThatWebGLCannotCompileIsReportedWithItsLine)
+{
+    if (CommandOutput("command -v glslangValidator").empty())
+        GTEST_SKIP() << "no glslangValidator (glslang-tools)";
+    TempFolder folder;
+    ArchiveEntries entries = DemoScenes::Files();
+    entries.push_back({"demo.lua", "Scene = {{name='quad', path='quad.MRZ'}}\n"
+                                   "Process = {{scene='quad', demotime={0, 1}}}\n"
+                                   "Render = {{src='quad', target={'screen'}, shader='es', demotime={0, 1}}}\n"});
+    entries.push_back({"es.fx", DemoScenes::Effect("uniform vec4 paint;", "float level = 1; gl_FragColor = paint * level;")});
+    ASSERT_TRUE(WriteDemoArchive(folder / "es.qdb", entries));
+
+    CaptureRun run = RunAster("--export-web " + (folder / "es.qdb") + " " + (folder / "web"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("[ERR] es.fx:4: GLSL ES 3.00: '=' :  cannot convert from ' const int'"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.errors.find("do not all compile as WebGL2"), std::string::npos) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(folder / "web/demo.data"));
+}
+
+// The worked example of docs/making-demos.md (its music an Ogg Vorbis file,
+// copied as it is) passes the shader check unchanged and plays the same.
+TEST(WebExport, ManualsExamplePlaysTheSameFromItsExport)
+{
+    if (!std::filesystem::exists(ASTER_BINARY_DIR "/mrzconv") || !std::filesystem::exists(ASTER_BINARY_DIR "/qdbpack"))
+        GTEST_SKIP() << "mrzconv and qdbpack are not built";
+    TempFolder folder;
+    CaptureRun made = RunProgram("sh", ASTER_TEST_DATA "/../../docs/example/make.sh " ASTER_BINARY_DIR " " + (folder / "example"));
+    ASSERT_EQ(made.exitCode, 0) << made.errors;
+    const std::string demo = folder / "example/files";
+    CaptureRun run = RunAster("--export-web " + demo + " " + (folder / "web") + " --strict");
+    ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
+    EXPECT_TRUE(ReadWholeFile(folder / "web/music.ogg") == ReadWholeFile(demo + "/music.ogg"));
+    const std::string arguments = "--fps 2 --size 128x72";
+    ExpectSameFrames(CaptureFrames(demo, folder / "a", arguments), CaptureFrames(folder / "web", folder / "b", arguments));
+}

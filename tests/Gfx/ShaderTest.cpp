@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -110,4 +111,20 @@ TEST_F(ShaderTest, DestroyingTheShaderDeletesTheGLShader)
         EXPECT_TRUE(glIsShader(name));
     }
     EXPECT_FALSE(glIsShader(name));
+}
+
+// WebGL2's preludes: GLSL ES 3.00 for the two stages it has, each as many
+// lines as the desktop prelude so that log lines are placed alike.
+TEST(ShaderPrelude, EsPreludesForVertexAndFragmentOnly)
+{
+    const auto lines = [](const char* text) { return std::count(text, text + std::strlen(text), '\n'); };
+    for (GLenum type : {GLenum(GL_VERTEX_SHADER), GLenum(GL_FRAGMENT_SHADER)}) {
+        const char* prelude = EsShaderPrelude(type);
+        ASSERT_NE(prelude, nullptr);
+        EXPECT_EQ(std::string(prelude).rfind("#version 300 es\n", 0), 0u);
+        EXPECT_EQ(lines(prelude), lines(kShaderPrelude));
+    }
+    EXPECT_NE(std::string(EsShaderPrelude(GL_FRAGMENT_SHADER)).find("#define gl_FragColor aster_FragColor\n"),
+              std::string::npos);
+    EXPECT_EQ(EsShaderPrelude(GL_GEOMETRY_SHADER_ARB), nullptr);
 }
