@@ -2,6 +2,7 @@
 
 #include "Core/ByteCursor.h"
 #include "Core/ByteWriter.h"
+#include "Resource/SyncTrackFile.h"
 
 #include <cstring>
 
@@ -11,8 +12,8 @@ using Aster::ByteWriter;
 namespace {
 
 // The sections follow in this order: buffers, scenes, processes, render
-// entries, effects, then the sync tracks, still empty (a count of 0), which
-// the next version fills.
+// entries, effects, the beat grid and the sync tracks, each track's keys in
+// the form of its .track file.
 constexpr char kMagic[8] = {'A', 'S', 'T', 'R', 'R', 'E', 'C', 'S'};
 constexpr uint32_t kVersion = 1;
 
@@ -118,6 +119,48 @@ bool ReadEffect(ByteCursor& in, EffectSource& effect)
     s.blendDst = names[1];
     s.cullMode = names[2];
     s.frontFace = names[3];
+    return true;
+}
+
+void PutSync(ByteWriter& out, const DemoRecords& records)
+{
+    out.Put(uint8_t(records.hasTempo));
+    out.Put(records.tempo.bpm);
+    out.Put(int32_t(records.tempo.rowsPerBeat));
+    out.Put(int32_t(records.tempo.beatsPerBar));
+    out.Put(records.tempo.offset);
+    out.Put(uint32_t(records.tracks.size()));
+    for (const SyncTrack& track : records.tracks) {
+        PutText(out, track.Name());
+        const std::vector<uint8_t> keys = SyncTrackFileBytes(track);
+        PutText(out, std::string(keys.begin(), keys.end()));
+    }
+}
+
+// A track whose keys do not read fails the records: they were written by a
+// player, so anything else is damage.
+bool ReadSync(ByteCursor& in, DemoRecords& records, std::string& error)
+{
+    uint8_t hasTempo = 0;
+    int32_t rowsPerBeat = 0, beatsPerBar = 0;
+    uint32_t count = 0;
+    if (!in.Read(hasTempo) || !in.Read(records.tempo.bpm) || !in.Read(rowsPerBeat) || !in.Read(beatsPerBar) ||
+        !in.Read(records.tempo.offset) || !ReadCount(in, count, 8))
+        return false;
+    records.hasTempo = hasTempo != 0;
+    records.tempo.rowsPerBeat = rowsPerBeat;
+    records.tempo.beatsPerBar = beatsPerBar;
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string name, keys;
+        if (!ReadText(in, name) || !ReadText(in, keys))
+            return false;
+        SyncTrack track(name);
+        if (!ReadSyncTrackFile({reinterpret_cast<const uint8_t*>(keys.data()), keys.size()}, track, error)) {
+            error = "sync track " + name + ": " + error;
+            return false;
+        }
+        records.tracks.push_back(std::move(track));
+    }
     return true;
 }
 
@@ -232,7 +275,7 @@ std::vector<uint8_t> WriteDemoRecords(const DemoRecords& records)
         PutText(out, fileName);
         PutEffect(out, effect);
     }
-    out.Put(uint32_t(0));  // sync tracks
+    PutSync(out, records);
     return out.Bytes();
 }
 
@@ -251,17 +294,18 @@ bool ReadDemoRecords(std::span<const uint8_t> bytes, DemoRecords& records, std::
         return false;
     }
     records = DemoRecords();
-    uint32_t tracks = 0;
+    std::string trackError;
     if (!in.Read(records.endTime) || !ReadText(in, records.baseDir) || !ReadText(in, records.music) ||
         !ReadBuffers(in, records.buffers) || !ReadScenes(in, records.scenes) ||
         !ReadProcesses(in, records.processes) || !ReadRenders(in, records.renders) ||
-        !ReadEffects(in, records.effects) || !in.Read(tracks)) {
-        error = "the records end early, at byte " + std::to_string(in.Offset()) + " of " +
-                std::to_string(bytes.size());
+        !ReadEffects(in, records.effects) || !ReadSync(in, records, trackError)) {
+        error = !trackError.empty() ? trackError
+                                    : "the records end early, at byte " + std::to_string(in.Offset()) + " of " +
+                                          std::to_string(bytes.size());
         return false;
     }
-    if (tracks != 0) {
-        error = "the records hold sync tracks, which this player does not read";
+    if (records.hasTempo && !(records.tempo.bpm > 0 && records.tempo.rowsPerBeat > 0 && records.tempo.beatsPerBar > 0)) {
+        error = "the records' beat grid is not one demo.lua gives";
         return false;
     }
     if (in.Remaining() != 0) {

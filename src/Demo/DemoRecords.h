@@ -7,6 +7,8 @@
 #pragma once
 
 #include "Core/Matrix4.h"
+#include "Core/SyncTempo.h"
+#include "Core/SyncTrack.h"
 #include "Gfx/EffectSource.h"
 
 #include <cstdint>
@@ -64,6 +66,9 @@ struct DemoRecords {
     std::vector<ProcessRecord> processes;
     std::vector<RenderRecord> renders;
     std::map<std::string, EffectSource> effects;  // by effect file (archive name)
+    bool hasTempo = false;  // demo.lua has a Sync table
+    SyncTempo tempo;
+    std::vector<SyncTrack> tracks;  // as the track files gave them
 };
 
 // The archive entry of a data file that holds the records; the other

@@ -49,6 +49,9 @@ DemoRecords Demo::Records() const
         records.renders.push_back({r->demoStart, r->demoEnd, SceneNameOf(r->scene), BufferNameOf(r->target),
                                    r->shader, ParamRecordsOf(r->params)});
     records.effects = context.Effects().Kept();
+    records.hasTempo = hasTempo;
+    records.tempo = tempo;
+    records.tracks.assign(tracks.begin(), tracks.end());
     return records;
 }
 
@@ -59,6 +62,12 @@ void Demo::LoadRecords(const DemoRecords& records)
     endTime = records.endTime;
     for (const auto& [fileName, source] : records.effects)
         context.Effects().Keep(fileName, source);
+    hasTempo = records.hasTempo;
+    tempo = records.tempo;
+    tracks.Clear();
+    for (const SyncTrack& track : records.tracks)
+        tracks.FindOrAdd(track.Name()) = track;
+    MapTracks();
     PlanLoadSteps(int(records.scenes.size()), int(records.renders.size()));
     for (const BufferRecord& buffer : records.buffers)
         AddBuffer(buffer);

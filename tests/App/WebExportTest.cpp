@@ -130,19 +130,28 @@ TEST(WebExport, EffectThatWebGLCannotCompileIsReportedWithItsLine)
     EXPECT_FALSE(std::filesystem::exists(folder / "web/demo.data"));
 }
 
-// The worked example of docs/making-demos.md (its music an Ogg Vorbis file,
-// copied as it is) passes the shader check unchanged and plays the same.
-TEST(WebExport, ManualsExamplePlaysTheSameFromItsExport)
+// The worked examples of docs/making-demos.md, the first with its music an
+// Ogg Vorbis file (copied as it is), the second with a beat grid and sync
+// tracks (carried in the records), pass the shader check unchanged and play
+// the same from their exports.
+TEST(WebExport, ManualsExamplesPlayTheSameFromTheirExports)
 {
     if (!std::filesystem::exists(ASTER_BINARY_DIR "/mrzconv") || !std::filesystem::exists(ASTER_BINARY_DIR "/qdbpack"))
         GTEST_SKIP() << "mrzconv and qdbpack are not built";
-    TempFolder folder;
-    CaptureRun made = RunProgram("sh", ASTER_TEST_DATA "/../../docs/example/make.sh " ASTER_BINARY_DIR " " + (folder / "example"));
-    ASSERT_EQ(made.exitCode, 0) << made.errors;
-    const std::string demo = folder / "example/files";
-    CaptureRun run = RunAster("--export-web " + demo + " " + (folder / "web") + " --strict");
-    ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
-    EXPECT_TRUE(ReadWholeFile(folder / "web/music.ogg") == ReadWholeFile(demo + "/music.ogg"));
-    const std::string arguments = "--fps 2 --size 128x72";
-    ExpectSameFrames(CaptureFrames(demo, folder / "a", arguments), CaptureFrames(folder / "web", folder / "b", arguments));
+    for (const std::string example : {"", "sync"}) {
+        SCOPED_TRACE(example);
+        TempFolder folder;
+        CaptureRun made = RunProgram("sh", ASTER_TEST_DATA "/../../docs/example/" + example + "/make.sh " +
+                                               ASTER_BINARY_DIR " " + (folder / "example"));
+        ASSERT_EQ(made.exitCode, 0) << made.errors;
+        const std::string demo = folder / "example/files";
+        CaptureRun run = RunAster("--export-web " + demo + " " + (folder / "web") + " --strict");
+        ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
+        if (std::filesystem::exists(demo + "/music.ogg")) {
+            EXPECT_TRUE(ReadWholeFile(folder / "web/music.ogg") == ReadWholeFile(demo + "/music.ogg"));
+        }
+        const std::string arguments = "--fps 2 --size 128x72 --to 20";
+        ExpectSameFrames(CaptureFrames(demo, folder / "a", arguments),
+                         CaptureFrames(folder / "web", folder / "b", arguments));
+    }
 }

@@ -6,6 +6,7 @@
 #include "DemoScenes.h"
 
 #include "Demo/DemoRecords.h"
+#include "Resource/SyncTrackFile.h"
 
 #include <cstring>
 #include <vector>
@@ -26,9 +27,11 @@ std::vector<uint8_t> FramePixels(Demo& demo, double t)
 
 // The script decides at the start what the records keep: a constant from
 // math.random, an effect whose stage text its script assembles, its blend
-// state, a binding of a buffer that is not there.
+// state, a binding of a buffer that is not there, the beat grid whose rows
+// a sync track's keys stand on.
 const char kScript[] = R"(
     local green = math.random()
+    Sync = {bpm=60, rows_per_beat=4}
     Buffer = {{name='buf', color='RGBA8', depth='D24', width=64, height=64}}
     Scene = {{name='quad', path='quad.MRZ'}, {name='tri', path='tri.MRZ'}}
     Process = {{scene='quad', demotime={0, 9}}, {scene='tri', scenetime={0, 1}, demotime={0, 9}}}
@@ -55,9 +58,14 @@ TEST_F(DemoTest, RecordsRebuildTheDemoWithoutItsScripts)
 {
     ArchiveEntries files = DemoScenes::Files();
     files.push_back({"flat.fx", DemoScenes::FlatEffect()});
-    files.push_back({"post.fx", DemoScenes::Effect("uniform sampler2D src; uniform sampler2D src_depth;",
+    SyncTrack tint("tint.y");  // from 0 at row 0 to 1 at row 8 (2 s)
+    tint.SetKey({0, 0.0f, SyncInterpolation::Linear});
+    tint.SetKey({8, 1.0f, SyncInterpolation::Step});
+    const std::vector<uint8_t> tintKeys = SyncTrackFileBytes(tint);
+    files.push_back({SyncTrackFileName("sync", "tint.y"), std::string(tintKeys.begin(), tintKeys.end())});
+    files.push_back({"post.fx", DemoScenes::Effect("uniform sampler2D src; uniform sampler2D src_depth; uniform vec4 tint;",
                                                    "vec4 c = texture2D(src, st);"
-                                                   "gl_FragColor = vec4(c.r, c.g, texture2D(src_depth, st).r, 1.0);")});
+                                                   "gl_FragColor = vec4(c.r, c.g, texture2D(src_depth, st).r * tint.y, 1.0);")});
     files.push_back({"built.fx", kBuiltEffect});
     auto scripted = Load(kScript, files);
     const std::vector<uint8_t> bytes = WriteDemoRecords(scripted->Records());
@@ -75,6 +83,10 @@ TEST_F(DemoTest, RecordsRebuildTheDemoWithoutItsScripts)
     EXPECT_EQ(rebuiltLog.find("[ERR]"), std::string::npos) << rebuiltLog;
 
     EXPECT_EQ(rebuilt->endTime, scripted->endTime);
+    ASSERT_NE(rebuilt->Tempo(), nullptr);
+    EXPECT_EQ(rebuilt->Tempo()->rowsPerBeat, 4);
+    ASSERT_NE(rebuilt->Tracks().Find("tint.y"), nullptr);
+    EXPECT_EQ(rebuilt->Tracks().Find("tint.y")->Keys().size(), 2u);
     EXPECT_EQ(rebuilt->RenderEntries().size(), 4u);
     for (double t : {0.0, 1.5, 2.5}) {
         SCOPED_TRACE(t);
@@ -90,7 +102,14 @@ TEST(DemoRecords, RefusedWithOneLine)
     records.scenes.push_back({"quad", "quad.MRZ"});
     records.renders.push_back({0, 9, "quad", "", "flat", {{"paint", {1, 0, 0, 1}, false, ""}}});
     records.effects["flat.fx"].ran = true;
+    records.hasTempo = true;
+    records.tracks.emplace_back("flash");
+    records.tracks[0].SetKey({4, 1.0f, SyncInterpolation::Smooth});
     const std::vector<uint8_t> whole = WriteDemoRecords(records);
+    DemoRecords badKey = records;
+    badKey.tracks[0].SetKey({8, 1.0f, SyncInterpolation(7)});
+    DemoRecords badTempo = records;
+    badTempo.tempo.rowsPerBeat = 0;
 
     std::vector<uint8_t> otherFile = whole;
     otherFile[0] = 'X';
@@ -111,6 +130,8 @@ TEST(DemoRecords, RefusedWithOneLine)
         {"another version", otherVersion, "version 2"},
         {"bytes after", longer, "does not read"},
         {"a count past the end", hugeCount, "end early"},
+        {"a key no track file holds", WriteDemoRecords(badKey), "sync track flash"},
+        {"a beat grid without rows", WriteDemoRecords(badTempo), "beat grid"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,4 +152,7 @@ TEST(DemoRecords, RefusedWithOneLine)
     EXPECT_EQ(read.renders.at(0).params.at(0).value.x, 1.0f);
     EXPECT_EQ(read.buffers.at(0).depth, "D24");
     EXPECT_TRUE(read.effects.at("flat.fx").ran);
+    ASSERT_EQ(read.tracks.size(), 1u);
+    EXPECT_EQ(read.tracks[0].Name(), "flash");
+    EXPECT_EQ(read.tracks[0].Keys().at(0).interpolation, SyncInterpolation::Smooth);
 }
