@@ -263,6 +263,9 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
         return Failure(error);
     if (options.dev && !std::filesystem::is_directory(options.demoPath))
         return Failure("--dev needs a demo folder, not the archive " + options.demoPath);
+    // An export's folder plays from its data file, which no save changes.
+    if (options.dev && !std::filesystem::exists(std::filesystem::path(options.demoPath) / "demo.lua"))
+        return Failure("--dev needs a demo folder holding demo.lua, not the web export " + options.demoPath);
     if (mode == kCaptureMode) {
         values.erase("--demo");
         std::string captureError = ReadCaptureOptions(values, options.capture);

@@ -366,8 +366,12 @@ TEST_F(CommandLineFiles, DevNeedsADemoFolderAndNoCapture)
     EXPECT_TRUE(options.dev);
     EXPECT_EQ(options.from, 2);
     const std::string video = folder + "/out.mp4";
+    const std::string exported = folder + "/web";
+    std::filesystem::create_directory(exported);
+    std::ofstream(exported + "/demo.data") << "";
     const ErrorCase cases[] = {
         {{"--dev"}, "--dev needs --demo FOLDER"},
+        {{"--demo", exported.c_str(), "--dev"}, "not the web export"},
         {{"--demo", folder.c_str(), "--dev", "--capture", video.c_str()}, "no --capture"},
         {{"--demo", readable.c_str(), "--dev"}, "not the archive"},
     };
