@@ -62,16 +62,14 @@ std::set<std::string> Causes(const std::string& log, const ShaderOrigin& origin,
 }
 
 // False, with the lines logged, when the stage compiles on the desktop but
-// not as ES; ran false when the validator cannot be run.
+// not as ES; ran false when the validator cannot be run. Most stages pass
+// as ES, so the desktop is asked only about those that do not.
 bool CheckStage(const std::string& text, GLenum type, const ShaderOrigin& origin, bool& ran)
 {
-    const StageCheck desktop = Validate(kShaderPrelude + text, type);
-    ran = desktop.ran;
-    if (!ran || !desktop.passed)
-        return true;
     const char* prelude = EsShaderPrelude(type);
     const StageCheck es = Validate(prelude + text, type);
-    if (es.passed)
+    ran = es.ran;
+    if (!ran || es.passed || !Validate(kShaderPrelude + text, type).passed)
         return true;
     std::set<std::string> causes = Causes(es.log, origin, LinesOf(prelude));
     if (causes.empty())
