@@ -150,3 +150,17 @@ TEST_F(DevSyncTest, SavedTracksShowAtTheNextFrameAndInCaptures)
     EXPECT_NEAR(PixelFromTop(ReadPng(folder + "whole/000002.png"), 16, 16)[0], live, 1);  // 2 s
     EXPECT_EQ(ReadWholeFile(folder + "shard/000002.png"), ReadWholeFile(folder + "whole/000002.png"));
 }
+
+// While a sync editor is connected its keys win: a saved document is not
+// read over them.
+TEST_F(DevSyncTest, AConnectedEditorsKeysWinOverSavedFiles)
+{
+    demo->Tracks().Find("flash")->SetKey({0, 1, SyncInterpolation::Step});
+    demo->SetSyncEditorConnected(true);
+    Save("sync.rocket", Document("0.5"));
+    EXPECT_TRUE(WaitFor([&] {
+        session->BeforeFrame();
+        return session->Reloads() == 1;
+    }));
+    EXPECT_NEAR(Frame()[0], 255, 1);
+}

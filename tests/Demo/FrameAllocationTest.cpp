@@ -1,6 +1,7 @@
 // Frames after the first allocate nothing, whatever the demo declares:
 // process constants, buffer bindings whose names outgrow the short-string
-// buffer (name + "_depth"), a named camera, an effect and clear entries.
+// buffer (name + "_depth"), a named camera, an effect, clear entries, and a
+// tempo with sync tracks (one with a long name, two setting components).
 // This file holds the test program's one allocation counter.
 #include "AllocationCounter.h"
 
@@ -11,9 +12,17 @@ TEST_F(DemoTest, FramesAfterTheFirstAllocateNothing)
 {
     auto files = DemoScenes::Files();
     files.push_back({"glow.fx", DemoScenes::Effect("uniform sampler2D a_long_binding_name; "
-                                                   "uniform sampler2D a_long_binding_name_depth; uniform vec4 tint;",
-                                                   "gl_FragColor = texture2D(a_long_binding_name, st) * tint;")});
+                                                   "uniform sampler2D a_long_binding_name_depth; uniform vec4 tint; "
+                                                   "uniform vec4 a_long_group_name_level; uniform vec4 beat;",
+                                                   "gl_FragColor = texture2D(a_long_binding_name, st) * tint * "
+                                                   "a_long_group_name_level + beat;")});
+    files.push_back({"sync.rocket", R"(<sync><tracks>
+        <track name="a_long_group_name:level"><key row="0" value="1" interpolation="1"/><key row="64" value="0"/></track>
+        <track name="tint.x"><key row="0" value="1" interpolation="2"/><key row="9" value="0"/></track>
+        <track name="tint.w"/>
+    </tracks></sync>)"});
     auto demo = Load(R"(
+        Sync = {}
         Buffer = {{name='an_offscreen_target', color='RGBA8', depth='D24', width=16, height=16}}
         Scene = {{name='quad', path='quad.MRZ'}, {name='tri', path='tri.MRZ'}}
         Process = {
@@ -30,6 +39,8 @@ TEST_F(DemoTest, FramesAfterTheFirstAllocateNothing)
     )",
                      files);
     ASSERT_NE(demo->FindEffect("glow"), nullptr) << log;
+    ASSERT_EQ(demo->Tracks().Count(), 3u) << log;
+    EXPECT_EQ(log.find("[ERR]"), std::string::npos) << log;
     demo->Resize(64, 64);
     demo->WarmUp();
     demo->Update(0.5);

@@ -197,9 +197,12 @@ TEST_F(DemoTest, TrackValuesReachTheShaders)
     EXPECT_FLOAT_EQ(globals.at("camera_dist").z, 0.75f);
     EXPECT_FLOAT_EQ(globals.at("col").x, 0.5f);
 
-    // An edit shows at the next frame.
+    // An edit shows at the next frame; a track added shows once mapped.
     demo->Tracks().Find("col.r")->SetKey({0, 1, SyncInterpolation::Step});
     EXPECT_NEAR(ScreenPixelAt(*demo, 2)[0], 255, 1.5);
+    demo->Tracks().FindOrAdd("col.g").SetKey({0, 0.25f, SyncInterpolation::Step});
+    demo->MapTracks();
+    EXPECT_NEAR(ScreenPixelAt(*demo, 2)[2], 0.75 * 255, 1.5);
 }
 
 TEST_F(DemoTest, TracksSettingOneUniformAreOneErrorLineEach)
