@@ -25,19 +25,23 @@ void WriteScript(const std::string& path, const std::string& body)
     chmod(path.c_str(), 0755);
 }
 
-// A one-second demo whose quad shows the time in red and the spectrum in
-// green, with its music beside it.
+// A one-second demo whose quad shows the time in red, the spectrum in green
+// and, in blue, the height on the screen times a sync track that ramps up
+// over the second, with its music beside it.
 class CaptureFarm : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ArchiveEntries entries = DemoScenes::Files();
         entries.push_back({"demo.lua", "soundfile = 'tone.wav'\n"
+                                       "Sync = {bpm = 60}\n"
                                        "Scene = {{name='quad', path='quad.MRZ'}}\n"
                                        "Process = {{scene='quad', scenetime={0, 1}, demotime={0, 1}}}\n"
                                        "Render = {{src='quad', target={'screen'}, shader='show', demotime={0, 1}}}\n"});
-        entries.push_back({"show.fx", DemoScenes::Effect("uniform vec4 time; uniform vec4 fft;",
-                                                         "gl_FragColor = vec4(time.x, fft.x, st.y, 1.0);")});
+        entries.push_back({"show.fx", DemoScenes::Effect("uniform vec4 time; uniform vec4 fft; uniform vec4 shade;",
+                                                         "gl_FragColor = vec4(time.x, fft.x, st.y * shade.x, 1.0);")});
+        entries.push_back({"sync.rocket", "<sync><tracks><track name='shade'><key row='0' value='0.2' "
+                                          "interpolation='1'/><key row='8' value='1'/></track></tracks></sync>"});
         std::filesystem::create_directories(folder / "demo");
         ASSERT_TRUE(WriteDemoArchive(folder / "demo/party.qdb", entries));
         ASSERT_TRUE(WriteToneFile(folder / "demo/tone.wav", 1.5));
@@ -109,6 +113,9 @@ TEST_F(CaptureFarm, ShardsOnAnotherHostGetTheirInputsAndSendTheirFramesBack)
     EXPECT_EQ(Listing(folder / "frames"), names);
     for (const std::string& name : names)
         EXPECT_EQ(ReadWholeFile(folder / ("frames/" + name)), ReadWholeFile(folder / ("one/" + name))) << name;
+    // The sync track came along in the archive: at the top, blue is its value.
+    EXPECT_NEAR(PixelFromTop(ReadPng(folder / "frames/000000.png"), 16, 0)[2], 0.2 * 255, 8);
+    EXPECT_NEAR(PixelFromTop(ReadPng(folder / "frames/000009.png"), 16, 0)[2], 0.92 * 255, 8);
     EXPECT_TRUE(Listing(remote).empty());  // the farm cleaned up after itself
 }
 
