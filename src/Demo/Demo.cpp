@@ -31,6 +31,9 @@ void Demo::Reset()
     buffers.clear();
     budget.ReleaseAll();
     sceneCharge = 0;
+    hasTempo = false;
+    syncUniforms.Clear();
+    tracks.Clear();
 }
 
 RenderBuffer* Demo::FindBuffer(const std::string& name) const

@@ -51,8 +51,9 @@ public:
     Demo(const Demo&) = delete;
     Demo& operator=(const Demo&) = delete;
 
-    // Releases the music, the spectrum history and every loaded object, and
-    // gives their share of the resource budget back.
+    // Releases the music, the spectrum history and every loaded object (the
+    // tempo and the sync tracks too), and gives their share of the resource
+    // budget back.
     void Reset();
     // What the demo owns besides its records: its archive, its scripts'
     // allowance, its effect programs' fate and its log sinks.

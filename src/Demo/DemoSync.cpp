@@ -55,9 +55,12 @@ double SyncNumber(ScriptHost& host, const char* field, double low, double high, 
 
 void Demo::LoadSync(ScriptHost& host)
 {
-    hasTempo = host.Evaluate("return type(Sync)").AsText() == "table";
+    const std::string type = host.Evaluate("return type(Sync)").AsText();
+    hasTempo = type == "table";
     tempo = SyncTempo{};
     syncFile = kDefaultSyncFile;
+    if (type != "table" && type != "nil" && !host.LimitTripped())
+        LogWarning("demo.lua: Sync is a %s, not a table: the demo has no tempo", Shown(type).c_str());
     if (!hasTempo)
         return;
     tempo.bpm = SyncNumber(host, "bpm", 1, 10000, false, tempo.bpm);

@@ -56,7 +56,7 @@ TEST_F(DemoTest, SyncTableSetsTheTempo)
         {"Sync = {rows_per_beat = 2.5}", true, {125, 8, 4, 0}, "Sync.rows_per_beat = 2.5 is not a whole number"},
         {"Sync = {beats_per_bar = 'four'}", true, {125, 8, 4, 0}, "Sync.beats_per_bar = four is not"},
         {"Sync = {offset = 0/0}", true, {125, 8, 4, 0}, "Sync.offset = "},
-        {"Sync = 125", false, {}, ""},
+        {"Sync = 125", false, {}, "[WRN] demo.lua: Sync is a number, not a table: the demo has no tempo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -71,7 +71,7 @@ TEST_F(DemoTest, SyncTableSetsTheTempo)
         if (*c.logged)
             EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         else
-            EXPECT_EQ(log.find("Sync."), std::string::npos) << log;
+            EXPECT_EQ(log.find("Sync"), std::string::npos) << log;
     }
 }
 
