@@ -5,7 +5,8 @@
 // the spectrum value and the scenes' own state move.
 //
 // Demo.cpp holds the life cycle, DemoLoad.cpp the description, DemoFrame.cpp
-// the frame execution, DemoReload.cpp the live development reloads.
+// the frame execution, DemoReload.cpp the live development reloads,
+// DemoSync.cpp the beat grid and the sync tracks.
 #pragma once
 
 #include "Demo/DemoClock.h"
@@ -128,10 +129,6 @@ public:
 
     // The beat grid demo.lua's Sync table sets, or null without one.
     const SyncTempo* Tempo() const { return hasTempo ? &tempo : nullptr; }
-    // What the shaders' "uniform vec4 beat" holds at the last Update: beats
-    // since the offset, bars, the fraction of the beat and the row. Set
-    // only with a tempo.
-    const Vector4& Beat() const { return beat; }
     // The sync document's name (Sync.file, "sync.rocket" by default),
     // relative to demo.lua's folder with "/" between folders, and the base
     // of the .track files beside it (the name without ".rocket").
@@ -227,11 +224,6 @@ private:
                            const RenderEntry& entry) const;
     bool IsAnimated(const Aster::Scene* scene) const;
 
-    // The mistakes that would otherwise show only as a wrong picture
-    // (DemoMistakes.cpp), each one error line: a span that ends before it
-    // starts, a constant's name past what the player keeps, a uniform that
-    // nothing sets, a scene that lies wholly outside its camera's depth
-    // range where it is first drawn.
     // The uniforms the player sets on every draw: its own (with a tempo
     // "beat" too), and those the tracks set.
     std::set<std::string> PlayerOwnUniforms() const;
@@ -239,7 +231,14 @@ private:
     // What the draws of an entry's effect set, and whether an entry draws
     // a scene with it.
     bool EntryEffectSets(const Effect& effect, std::set<std::string>& set) const;
+    // The effects of the materials of the entry's scene, with what their
+    // draws set.
     std::map<const Effect*, std::set<std::string>> MaterialEffectSets(const RenderEntry& entry) const;
+    // The mistakes that would otherwise show only as a wrong picture
+    // (DemoMistakes.cpp), each one error line: a span that ends before it
+    // starts, a constant's name past what the player keeps, a uniform that
+    // nothing sets, a scene that lies wholly outside its camera's depth
+    // range where it is first drawn.
     void ReportSpan(const char* table, int index, double start, double end) const;
     void ReportLongNames(const char* table, int index, const std::vector<NamedParam>& params) const;
     void ReportEntryEffects() const;
@@ -279,7 +278,7 @@ private:
     SyncTempo tempo;
     bool hasTempo = false;
     SyncTracks tracks;
-    Vector4 beat;  // at the last Update
+    Vector4 beat;  // what "uniform vec4 beat" holds: at the last Update
     std::string syncFile = "sync.rocket";
     SyncUniforms syncUniforms;
     bool syncEditorConnected = false;
