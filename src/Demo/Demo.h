@@ -141,9 +141,9 @@ public:
     // Maps the tracks to uniforms again, after tracks were added (an
     // editor link, the track view): one error line for each track left out.
     void MapTracks();
-    // The uniforms the demo's effects declare (as far as they are loaded
-    // and drawn) that nothing sets: no player uniform, constant, material
-    // value or track. The ones a maker is about to key.
+    // The vec4 uniforms the demo's effects declare (as far as they are
+    // loaded and drawn) that nothing sets: no player uniform, constant,
+    // material value or track. The ones a maker is about to key.
     std::vector<std::string> UnsetUniforms() const;
     // While a sync editor is connected its keys win: the uniforms nothing
     // sets are not warned about, and saved track files are not read over

@@ -101,10 +101,10 @@ void Demo::SetEffectParams(const RenderEntry& entry, Effect& effect, float local
 {
     // The values of the frame, for a scene no process updates; a process's
     // scene brings its own with every mesh, as it brings demotime.
-    if (hasTempo && effect.Reads("beat"))
+    if (hasTempo && effect.ReadsVector("beat"))
         effect.SetVector("beat", beat);
     for (const SyncUniform& uniform : syncUniforms.Uniforms())
-        if (effect.Reads(uniform.name))
+        if (effect.ReadsVector(uniform.name))
             effect.SetVector(uniform.name, uniform.value);
     int unit = kFirstBufferUnit;
     for (const NamedParam& param : entry.params) {

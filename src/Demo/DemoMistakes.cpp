@@ -67,10 +67,11 @@ void ReportUnset(const Effect& effect, const std::string& where, const std::set<
     }
 }
 
+// Only vectors: what a track can set.
 void AddUnset(const Effect& effect, const std::set<std::string>& set, std::set<std::string>& unset)
 {
     for (const std::string& uniform : effect.Uniforms())
-        if (uniform.size() <= kMaxUniformName && !set.count(uniform))
+        if (uniform.size() <= kMaxUniformName && !set.count(uniform) && effect.ReadsVector(uniform))
             unset.insert(uniform);
 }
 

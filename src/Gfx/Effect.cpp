@@ -106,6 +106,7 @@ bool Effect::LinkStages(const Shader& vertex, const Shader& fragment, const Shad
 void Effect::ListUniforms()
 {
     uniforms.clear();
+    vectors.clear();
     GLint count = 0;
     glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
     for (GLint i = 0; i < count; ++i) {
@@ -119,6 +120,8 @@ void Effect::ListUniforms()
             continue;
         if (const size_t bracket = uniform.find('['); bracket != std::string::npos)
             uniform.resize(bracket);  // "tone[0]": the array is set by its name
+        if (type == GL_FLOAT_VEC4)
+            vectors.push_back(uniform);
         uniforms.push_back(std::move(uniform));
     }
 }
@@ -126,6 +129,11 @@ void Effect::ListUniforms()
 bool Effect::Reads(std::string_view uniform) const
 {
     return std::find(uniforms.begin(), uniforms.end(), uniform) != uniforms.end();
+}
+
+bool Effect::ReadsVector(std::string_view uniform) const
+{
+    return std::find(vectors.begin(), vectors.end(), uniform) != vectors.end();
 }
 
 void Effect::Apply()

@@ -72,6 +72,9 @@ public:
     // named by its name alone; empty while the program is not linked.
     const std::vector<std::string>& Uniforms() const { return uniforms; }
     bool Reads(std::string_view uniform) const;
+    // Reads it as a vec4 (or an array of them): what the vectors a demo
+    // sets by name (constants, sync tracks) can set without a GL error.
+    bool ReadsVector(std::string_view uniform) const;
     int32_t Priority() const { return state.priority; }
     bool InUse() const { return inUse; }
 
@@ -87,4 +90,5 @@ private:
     EffectState state;
     std::string fileName;
     std::vector<std::string> uniforms;
+    std::vector<std::string> vectors;  // those of uniforms declared vec4
 };

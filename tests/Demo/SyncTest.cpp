@@ -232,13 +232,16 @@ TEST_F(DemoTest, TracksSettingOneUniformAreOneErrorLineEach)
     EXPECT_EQ(errors, 7u) << log;  // c.y is fine
 }
 
-// What the editor link asks for: uniforms the effects read that nothing
-// sets, which are not warned about while an editor is connected.
+// What the editor link asks for: the vec4 uniforms the effects read that
+// nothing sets (a track cannot set a float or a sampler), which are not
+// warned about while an editor is connected.
 TEST_F(DemoTest, UnsetUniformsAreThoseNothingSets)
 {
     const std::string show = DemoScenes::Effect("uniform vec4 flash; uniform vec4 glow; uniform vec4 paint; "
-                                                "uniform vec4 beat; uniform vec4 zoom;",
-                                                "gl_FragColor = flash + glow + paint + beat + zoom;");
+                                                "uniform vec4 beat; uniform vec4 zoom; uniform float level; "
+                                                "uniform sampler2D picture;",
+                                                "gl_FragColor = flash + glow + paint + beat + zoom + level + "
+                                                "texture2D(picture, st);");
     const std::string script = QuadDemo("Sync = {}") + "Render[1].vec4 = {paint = '1,1,1,1'}";
     const ArchiveEntries files =
         WithScenes({{"show.fx", show}, {"sync.rocket", R"(<sync><tracks><track name="flash"/></tracks></sync>)"}});
