@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,6 +37,26 @@ bool ReadAll(int fd, uint8_t* into, size_t size, std::string& why)
         if (got == 0)
             return Fail(why, "it was cut short while read");
         done += size_t(got);
+    }
+    return true;
+}
+
+// In pieces, so that Ctrl-C or SIGTERM stops a large write well within
+// the grace before the process is ended, and its temporary file goes.
+bool WriteAll(int fd, const uint8_t* bytes, size_t size)
+{
+    size_t written = 0;
+    while (written < size) {
+        if (InterruptSignal() != 0) {
+            errno = EINTR;
+            return false;
+        }
+        ssize_t n = write(fd, bytes + written, std::min(kPiece, size - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += size_t(n);
     }
     return true;
 }
@@ -90,4 +111,32 @@ bool ReadFileInto(const std::string& path, uint8_t* into, uint64_t size, std::st
     const bool read = found == size ? ReadAll(fd, into, size_t(size), why) : Fail(why, "it changed while it was read");
     close(fd);
     return read;
+}
+
+bool WriteFileReplacing(const std::string& path, const uint8_t* bytes, size_t size, std::string& why)
+{
+    // Next to the target, so the rename stays on one file system.
+    const std::string temporary = path + ".tmp" + std::to_string(getpid());
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return Fail(why, std::strerror(errno));
+    bool written = WriteAll(fd, bytes, size) && fsync(fd) == 0;
+    int error = errno;
+    if (written && InterruptSignal() != 0) {  // asked to stop during the sync: the file is not kept
+        written = false;
+        error = EINTR;
+    }
+    if (close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && rename(temporary.c_str(), path.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        unlink(temporary.c_str());  // a file already at path stays as it was
+        return Fail(why, std::strerror(error));
+    }
+    return true;
 }

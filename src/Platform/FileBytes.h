@@ -1,8 +1,8 @@
-// Reading a whole file that a demo or a user handed over. A name may lead
-// to a FIFO, a device or a socket (a link does not show which until it is
-// opened), so the file is opened without blocking and the opened descriptor,
-// not the name, must be a regular file. Reads go in pieces that Ctrl-C or
-// SIGTERM stops at once.
+// Reading a whole file that a demo or a user handed over, and writing one
+// whole. A name may lead to a FIFO, a device or a socket (a link does not
+// show which until it is opened), so the file is opened without blocking
+// and the opened descriptor, not the name, must be a regular file. Reads and
+// writes go in pieces that Ctrl-C or SIGTERM stops at once.
 #pragma once
 
 #include <cstddef>
@@ -19,3 +19,10 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& why
 // be that size: false, with why, as ReadFileBytes, and also when its size is
 // no longer size ("it changed while it was read").
 bool ReadFileInto(const std::string& path, uint8_t* into, uint64_t size, std::string& why);
+
+// Writes size bytes to path through a temporary file in the same folder
+// that replaces path only once it is complete and synced, so a reader (or a
+// folder watcher) sees the old file or the new one, never a part. False,
+// with why as ReadFileBytes, and path untouched, when writing fails or a
+// signal stops it.
+bool WriteFileReplacing(const std::string& path, const uint8_t* bytes, size_t size, std::string& why);

@@ -1,14 +1,10 @@
 #include "Resource/ArchiveWriter.h"
 
 #include "Core/PrintableText.h"
-#include "Platform/Interrupt.h"
+#include "Platform/FileBytes.h"
 #include "Platform/Log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -31,27 +27,6 @@ bool CanStore(const std::string& name, uint64_t size)
     if (size > UINT32_MAX) {
         LogError("Cannot store archive entry %s: 4 GiB or more", Aster::Printable(name).c_str());
         return false;
-    }
-    return true;
-}
-
-// In pieces, so that Ctrl-C or SIGTERM stops a large archive well within
-// the grace before the process is ended, and its temporary file goes.
-bool WriteAll(int fd, const uint8_t* bytes, size_t size)
-{
-    constexpr size_t kPiece = size_t(8) << 20;
-    size_t written = 0;
-    while (written < size) {
-        if (InterruptSignal() != 0) {
-            errno = EINTR;
-            return false;
-        }
-        ssize_t n = write(fd, bytes + written, std::min(kPiece, size - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += size_t(n);
     }
     return true;
 }
@@ -111,30 +86,9 @@ bool WriteDemoArchive(const std::string& path, const ArchiveEntries& entries)
 
 bool WriteArchiveFile(const std::string& path, const uint8_t* bytes, size_t size)
 {
-    // Next to the target, so the rename stays on one file system.
-    std::string temporary = path + ".tmp" + std::to_string(getpid());
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        LogError("Cannot write demo archive %s: %s", path.c_str(), strerror(errno));
-        return false;
-    }
-    bool written = WriteAll(fd, bytes, size) && fsync(fd) == 0;
-    int error = errno;
-    if (written && InterruptSignal() != 0) {  // asked to stop during the sync: the archive is not kept
-        written = false;
-        error = EINTR;
-    }
-    if (close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        unlink(temporary.c_str());  // an existing archive at path stays as it was
-        LogError("Cannot write demo archive %s: %s", path.c_str(), strerror(error));
+    std::string why;
+    if (!WriteFileReplacing(path, bytes, size, why)) {
+        LogError("Cannot write demo archive %s: %s", path.c_str(), why.c_str());
         return false;
     }
     return true;
