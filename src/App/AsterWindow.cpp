@@ -35,8 +35,10 @@ void AsterWindow::OnDraw()
     BeginDemoFrame();
     const double frameTime = DrawDemoStage();
     EndDemoFrame();
-    if (devOverlay)
-        devOverlay->Draw(*demo, *devSession, frameTime, width, height);
+    if (devOverlay) {
+        trackView->Draw(*demo, *devSession, frameTime, width, height);
+        devOverlay->Draw(*demo, *devSession, frameTime, width, height);  // above the track view where they meet
+    }
     launcher->Draw();
     Present();
 }
@@ -76,19 +78,18 @@ void AsterWindow::OnKeyDown(int key)
         loadScreen->Stop();  // the load ends at its next report, then the player
         return;
     }
+    if (devSession && devSession->OnKeyDown(key))
+        return;  // Escape too, while the track view drops what is typed
     if (bound && bound->action == KeyAction::Quit)
         exit(0);
-    if (devSession && devSession->OnKeyDown(key))
-        return;
     launcher->OnKeyDown(key);
 }
 
 void AsterWindow::OnKeyUp(int key)
 {
-    if (devSession)
-        devSession->OnKeyUp(key);
+    const bool typed = devSession && devSession->OnKeyUp(key);  // F in a track's name
     const KeyInfo* bound = FindKey(key, false);
-    if (bound && bound->action == KeyAction::ToggleFullscreen) {
+    if (bound && bound->action == KeyAction::ToggleFullscreen && !typed) {
         fullscreenToggle = !fullscreenToggle;
         SetFullscreen(fullscreenToggle, !fullscreenToggle);
     }

@@ -7,6 +7,7 @@
 #include "App/DevSession.h"
 #include "App/Launcher.h"
 #include "App/LoadScreen.h"
+#include "App/TrackView.h"
 #include "Demo/Demo.h"
 #include "Gfx/RenderContext.h"
 #include "GUI/SimpleGUI/GUIManager.h"
@@ -73,6 +74,7 @@ private:
     bool strict = false;
     std::unique_ptr<DevSession> devSession;        // --dev, once the demo started
     std::unique_ptr<DevOverlay> devOverlay;        // with the session
+    std::unique_ptr<TrackView> trackView;          // with the session
     std::unique_ptr<LoadScreen> loadScreen;        // while the demo loads: frames show it instead
     std::unique_ptr<SimpleGUI::GUIManager> gui;
     std::unique_ptr<Launcher> launcher;  // released before the manager it draws with

@@ -56,8 +56,10 @@ void AsterWindow::StartDemo()
     }
     if (devMode) {
         devSession->DemoLoaded();
-        if (!devOverlay)
+        if (!devOverlay) {
             devOverlay = std::make_unique<DevOverlay>(gui->Context(), gui->Shader());
+            trackView = std::make_unique<TrackView>(gui->Context(), gui->Shader());
+        }
     }
     demo->Clock().Seek(startSecond);  // the music decodes from there during the warm-up
     demo->Resize(width, height);

@@ -20,6 +20,7 @@ constexpr size_t kProblemLines = 8;
 // A time the clock gives (a sample of the music) may lie a hair before the
 // beat line it was sought to; so close to a line counts as on it, in beats.
 constexpr double kLineSlack = 1e-3;
+constexpr const char* kSyncDocument = "sync.rocket";  // the sync editor's own default
 
 // Watcher paths use "/", archive names "\".
 std::string ArchiveName(std::string path)
@@ -30,8 +31,10 @@ std::string ArchiveName(std::string path)
 
 }  // namespace
 
-DevSession::DevSession(Demo& demo, const std::string& folder) : demo(demo), folder(folder)
+DevSession::DevSession(Demo& demo, const std::string& folder)
+    : demo(demo), folder(folder), trackEditor(demo.Tracks())
 {
+    trackEditor.SetDocumentPath((std::filesystem::path(folder) / kSyncDocument).string());
     watcher.Watch(folder);
     demo.Context().SetPrograms(EffectPrograms::DeletedWithEffect);  // every save replaces effects
 }
@@ -39,6 +42,19 @@ DevSession::DevSession(Demo& demo, const std::string& folder) : demo(demo), fold
 void DevSession::DemoLoaded()
 {
     NoteEntryNames();
+    NoteSyncGrid();
+}
+
+SyncTempo DevSession::Tempo() const
+{
+    return demo.Tempo() ? *demo.Tempo() : SyncTempo();
+}
+
+// The track view's grid: the tempo, and rows up to the last frame.
+void DevSession::NoteSyncGrid()
+{
+    const SyncTempo tempo = Tempo();
+    trackEditor.SetGrid(tempo, demo.endTime > 0 ? TrackRowAt(tempo, LastFrame()) + 1 : 0);
 }
 
 std::vector<std::string> DevSession::Problems() const
@@ -131,6 +147,7 @@ void DevSession::BeforeFrame()
         demo.Clock().SetPaused(true);  // the last frame stays on screen, not the black past the end
         demo.Clock().Seek(LastFrame());
     }
+    trackEditor.Follow(TrackRowAt(Tempo(), demo.Clock().GetTime()));
 }
 
 // Only the files saved are read again, unless a folder came in.
@@ -141,6 +158,7 @@ void DevSession::Reload(const std::set<std::string>& names, bool wholeFolder)
     const bool read = ReadFolder(wholeFolder ? nullptr : &names);
     if (read)
         demo.Reload(names);
+    NoteSyncGrid();
     ++reloads;
     LogApplied(names, read, start);
 }
@@ -174,6 +192,7 @@ void DevSession::ReloadChanged()
         changed = ChangedSince(before);
         demo.Reload(changed);
     }
+    NoteSyncGrid();
     ++reloads;
     LogApplied(changed, read, start);
 }
@@ -185,6 +204,7 @@ void DevSession::ReloadAll()
     const bool read = ReadFolder();
     if (read)
         demo.ReloadAll();
+    NoteSyncGrid();
     ++reloads;
     LogApplied({"R"}, read, start);
 }
@@ -223,13 +243,27 @@ double DevSession::NearestRow(double t) const
     return tempo ? tempo->TimeOfRow(std::round(tempo->RowAt(t))) : t;
 }
 
+// A cursor moved while paused takes the demo along.
+bool DevSession::OnTrackViewKey(int key)
+{
+    const int row = trackEditor.Row();
+    if (!trackEditor.OnKeyDown(key, shift, control))
+        return false;
+    if (trackEditor.Row() != row && demo.Clock().IsPaused())
+        SeekTo(Tempo().TimeOfRow(trackEditor.Row()));
+    keysToTrackView.insert(key);
+    return true;
+}
+
 bool DevSession::OnKeyDown(int key)
 {
     if (key == VirtualKey::Shift || key == VirtualKey::Control) {
         (key == VirtualKey::Shift ? shift : control) = true;
         return true;
     }
-    const KeyInfo* bound = FindKey(key, true);
+    if (trackViewShown && OnTrackViewKey(key))
+        return true;
+    const KeyInfo* bound = FindKey(key, true, control);
     if (!bound)
         return false;
     const double step = shift ? kShiftStep : kStep;
@@ -248,16 +282,31 @@ bool DevSession::OnKeyDown(int key)
     case KeyAction::ClearLoop: loopStart = loopEnd = 0; break;
     case KeyAction::ReloadAll: ReloadAll(); break;
     case KeyAction::ToggleOverlay: overlayShown = !overlayShown; break;
+    case KeyAction::ToggleTrackView: trackViewShown = !trackViewShown; break;
+    case KeyAction::TrackRowUp:  // the track view's, found only while it shows
+    case KeyAction::TrackRowDown:
+    case KeyAction::TrackColumnLeft:
+    case KeyAction::TrackColumnRight:
+    case KeyAction::TrackType:
+    case KeyAction::TrackErase:
+    case KeyAction::TrackSetKey:
+    case KeyAction::TrackCycleInterpolation:
+    case KeyAction::TrackDeleteKey:
+    case KeyAction::TrackAddTrack:
+    case KeyAction::TrackCancel:
+    case KeyAction::TrackUndo:
+    case KeyAction::TrackSave:
     case KeyAction::Quit:
     case KeyAction::ToggleFullscreen: return false;  // the window's own
     }
     return true;
 }
 
-void DevSession::OnKeyUp(int key)
+bool DevSession::OnKeyUp(int key)
 {
     if (key == VirtualKey::Shift)
         shift = false;
     else if (key == VirtualKey::Control)
         control = false;
+    return keysToTrackView.erase(key) > 0;
 }

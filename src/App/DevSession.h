@@ -1,9 +1,10 @@
 // Live development (--dev): the demo folder is watched and each save is
 // applied at the next frame, the demo time and the music going on; keys move
 // along the timeline (by seconds, frames, and with a tempo by beats and
-// bars), pause, and loop a span.
+// bars), pause, loop a span, and edit the sync tracks in the track view.
 #pragma once
 
+#include "App/TrackEditor.h"
 #include "Platform/FolderWatcher.h"
 
 #include <cstdint>
@@ -28,9 +29,12 @@ public:
     // the time back into the loop span, or without one pauses on the last
     // frame once the time reaches it.
     void BeforeFrame();
-    // A key of --dev (KeyTable.h); false for other keys.
+    // A key of --dev (KeyTable.h); false for other keys. While the track
+    // view shows, its keys come first.
     bool OnKeyDown(int key);
-    void OnKeyUp(int key);
+    // True when the key's press went to the track view, which may have
+    // typed it into a name: the key is no one else's then.
+    bool OnKeyUp(int key);
 
     // Re-reads the folder and rebuilds the whole demo (key R).
     void ReloadAll();
@@ -41,6 +45,15 @@ public:
     double LoopStart() const { return loopStart; }
     double LoopEnd() const { return loopEnd; }
     bool OverlayShown() const { return overlayShown; }
+    bool TrackViewShown() const { return trackViewShown; }
+    const TrackEditor& Editor() const { return trackEditor; }
+    // The beat grid of the track view: the demo's tempo, or without a Sync
+    // table the default one (125 bpm, 8 rows a beat), so the view still
+    // works.
+    SyncTempo Tempo() const;
+    // While a sync editor is connected its keys win: the track view only
+    // shows.
+    void SetSyncEditorConnected(bool connected) { trackEditor.SetReadOnly(connected); }
     // The error and warning lines of the demo (its context's problems), each
     // behind its "[ERR]" or "[WRN]" and each once: a file's lines from its
     // last load, which stay until it loads again, and what the last reload
@@ -67,6 +80,8 @@ private:
     // The time of the row nearest t with a tempo; t without one.
     double NearestRow(double t) const;
     void ForgetProblems();
+    bool OnTrackViewKey(int key);
+    void NoteSyncGrid();
 
     Demo& demo;
     std::string folder;
@@ -74,6 +89,9 @@ private:
     bool shift = false;
     bool control = false;
     bool overlayShown = true;
+    bool trackViewShown = false;
+    TrackEditor trackEditor;
+    std::set<int> keysToTrackView;  // pressed, and taken by the track view
     double loopStart = 0;
     double loopEnd = 0;  // not above loopStart: no loop
     int reloads = 0;

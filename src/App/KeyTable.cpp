@@ -24,6 +24,27 @@ constexpr KeyInfo kKeys[] = {
     {VirtualKey::Backspace, "Backspace", KeyAction::ClearLoop, true, "clear the loop span"},
     {'R', "R", KeyAction::ReloadAll, true, "reload everything"},
     {VirtualKey::Tab, "Tab", KeyAction::ToggleOverlay, true, "hide or show the overlay"},
+    {'T', "T", KeyAction::ToggleTrackView, true, "show or hide the track view: the sync tracks over the picture"},
+    {VirtualKey::Up, "Up", KeyAction::TrackRowUp, true, "up a row (with Shift a beat)", false, true},
+    {VirtualKey::Down, "Down", KeyAction::TrackRowDown, true, "down a row (with Shift a beat)", false, true},
+    {VirtualKey::Left, "Left", KeyAction::TrackColumnLeft, true, "the track on the left, instead of a step back", false, true},
+    {VirtualKey::Right, "Right", KeyAction::TrackColumnRight, true, "the track on the right, instead of a step forward",
+     false, true},
+    {kTypedKeys, "0-9 - .", KeyAction::TrackType, true, "type a value ('.' after a digit; else it steps a frame)", false,
+     true},
+    {VirtualKey::Backspace, "Backspace", KeyAction::TrackErase, true,
+     "erase the last character typed (with none typed, clear the loop span)", false, true},
+    {VirtualKey::Return, "Enter", KeyAction::TrackSetKey, true, "set a key of the typed value at the cursor", false,
+     true},
+    {'I', "I", KeyAction::TrackCycleInterpolation, true, "cycle the key's interpolation: step, linear, smooth, ramp",
+     false, true},
+    {VirtualKey::Delete, "Delete", KeyAction::TrackDeleteKey, true, "remove the key at the cursor", false, true},
+    {'N', "N", KeyAction::TrackAddTrack, true, "add a track: type its name, Enter adds it", false, true},
+    {VirtualKey::Escape, "Escape", KeyAction::TrackCancel, true, "drop what is typed (with none typed, quit)", false,
+     true},
+    {'Z', "Ctrl+Z", KeyAction::TrackUndo, true, "undo the last edit", true, true},
+    {'S', "Ctrl+S", KeyAction::TrackSave, true, "save the tracks as the sync document into the demo folder", true,
+     true},
 };
 
 }  // namespace
@@ -33,22 +54,52 @@ std::span<const KeyInfo> PlayerKeys()
     return kKeys;
 }
 
-const KeyInfo* FindKey(int key, bool dev)
+const KeyInfo* FindKey(int key, bool dev, bool ctrl, bool trackView)
 {
-    for (const KeyInfo& info : kKeys)
-        if (info.key == key && (dev || !info.devOnly))
-            return &info;
+    // The narrowest rows first; a row without Ctrl also takes the key with Ctrl.
+    for (bool viewRows : {true, false})
+        for (bool ctrlRows : {true, false})
+            for (const KeyInfo& info : kKeys)
+                if (info.key == key && info.trackView == viewRows && info.ctrl == ctrlRows &&
+                    (trackView || !viewRows) && (ctrl || !ctrlRows) && (dev || !info.devOnly))
+                    return &info;
     return nullptr;
+}
+
+char TypedChar(int key, bool shift, bool name)
+{
+    if (key >= '0' && key <= '9')
+        return char(key);
+    if (key >= VirtualKey::NumPad0 && key <= VirtualKey::NumPad0 + 9)
+        return char('0' + key - VirtualKey::NumPad0);
+    if (key == VirtualKey::Minus)
+        return name && shift ? '_' : '-';
+    if (key == VirtualKey::NumPadMinus)
+        return '-';
+    if (key == VirtualKey::Period || key == VirtualKey::NumPadPeriod)
+        return '.';
+    if (!name)
+        return 0;
+    if (key >= 'A' && key <= 'Z')
+        return char(shift ? key : key - 'A' + 'a');
+    if (key == VirtualKey::Semicolon && shift)
+        return ':';
+    return 0;
 }
 
 std::string KeyHelp()
 {
     std::string help = "Keys:\n";
     bool devShown = false;
+    bool viewShown = false;
     for (const KeyInfo& info : kKeys) {
         if (info.devOnly && !devShown) {
             help += "Keys with --dev:\n";
             devShown = true;
+        }
+        if (info.trackView && !viewShown) {
+            help += "Keys while the track view shows (T), before those above:\n";
+            viewShown = true;
         }
         std::string name = "  " + std::string(info.name);
         help += name + std::string(name.size() < 13 ? 13 - name.size() : 1, ' ') + info.help + "\n";

@@ -21,6 +21,20 @@ enum class KeyAction {
     ClearLoop,
     ReloadAll,
     ToggleOverlay,
+    ToggleTrackView,
+    TrackRowUp,
+    TrackRowDown,
+    TrackColumnLeft,
+    TrackColumnRight,
+    TrackType,
+    TrackErase,
+    TrackSetKey,
+    TrackCycleInterpolation,
+    TrackDeleteKey,
+    TrackAddTrack,
+    TrackCancel,
+    TrackUndo,
+    TrackSave,
 };
 
 struct KeyInfo {
@@ -29,12 +43,25 @@ struct KeyInfo {
     KeyAction action;
     bool devOnly;      // only with --dev
     const char* help;
+    bool ctrl = false;       // only with Ctrl held
+    bool trackView = false;  // only while the track view shows; then found before the others
 };
+
+// The key of the rows that stand for every key TypedChar turns into a
+// character: they are listed, never found.
+constexpr int kTypedKeys = -1;
 
 std::span<const KeyInfo> PlayerKeys();
 
-// The entry of key, or null; with dev false, keys of --dev alone are not found.
-const KeyInfo* FindKey(int key, bool dev);
+// The entry of key, or null; with dev false, keys of --dev alone are not
+// found. With ctrl the keys with Ctrl come first, and with trackView the
+// track view's: where they share a key with the others, theirs wins.
+const KeyInfo* FindKey(int key, bool dev, bool ctrl = false, bool trackView = false);
+
+// The character key types in the track view (with Shift held or not): for
+// a value, a digit, '-' or '.'; for a track's name also a letter, '_' and
+// ':'. 0 for any other key.
+char TypedChar(int key, bool shift, bool name);
 
 // The keys for --help, lines ending in '\n'.
 std::string KeyHelp();

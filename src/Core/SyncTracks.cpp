@@ -19,3 +19,8 @@ SyncTrack& SyncTracks::FindOrAdd(const std::string& name)
         return *track;
     return tracks.emplace_back(name);
 }
+
+void SyncTracks::Remove(const std::string& name)
+{
+    std::erase_if(tracks, [&](const SyncTrack& track) { return track.Name() == name; });
+}

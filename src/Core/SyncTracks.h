@@ -22,6 +22,8 @@ public:
     const SyncTrack* Find(const std::string& name) const;
     // The track named name, added without keys when missing.
     SyncTrack& FindOrAdd(const std::string& name);
+    // Removes the track named name, if any; the tracks after it move up.
+    void Remove(const std::string& name);
     void Clear() { tracks.clear(); }
 
 private:

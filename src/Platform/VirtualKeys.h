@@ -5,6 +5,7 @@
 namespace VirtualKey {
 constexpr int Backspace = 8;
 constexpr int Tab = 9;
+constexpr int Return = 13;
 constexpr int Shift = 16;
 constexpr int Control = 17;
 constexpr int Escape = 27;
@@ -13,7 +14,15 @@ constexpr int PageUp = 33;
 constexpr int PageDown = 34;
 constexpr int Home = 36;
 constexpr int Left = 37;
+constexpr int Up = 38;
 constexpr int Right = 39;
+constexpr int Down = 40;
+constexpr int Delete = 46;
+constexpr int NumPad0 = 96;  // to NumPad0 + 9
+constexpr int NumPadMinus = 109;
+constexpr int NumPadPeriod = 110;
+constexpr int Semicolon = 186;
+constexpr int Minus = 189;
 constexpr int Comma = 188;
 constexpr int Period = 190;
 constexpr int OpenBracket = 219;
