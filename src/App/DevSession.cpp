@@ -20,7 +20,6 @@ constexpr size_t kProblemLines = 8;
 // A time the clock gives (a sample of the music) may lie a hair before the
 // beat line it was sought to; so close to a line counts as on it, in beats.
 constexpr double kLineSlack = 1e-3;
-constexpr const char* kSyncDocument = "sync.rocket";  // the sync editor's own default
 
 // Watcher paths use "/", archive names "\".
 std::string ArchiveName(std::string path)
@@ -34,7 +33,6 @@ std::string ArchiveName(std::string path)
 DevSession::DevSession(Demo& demo, const std::string& folder)
     : demo(demo), folder(folder), trackEditor(demo.Tracks())
 {
-    trackEditor.SetDocumentPath((std::filesystem::path(folder) / kSyncDocument).string());
     watcher.Watch(folder);
     demo.Context().SetPrograms(EffectPrograms::DeletedWithEffect);  // every save replaces effects
 }
@@ -42,7 +40,7 @@ DevSession::DevSession(Demo& demo, const std::string& folder)
 void DevSession::DemoLoaded()
 {
     NoteEntryNames();
-    NoteSyncGrid();
+    NoteSync();
 }
 
 SyncTempo DevSession::Tempo() const
@@ -50,11 +48,15 @@ SyncTempo DevSession::Tempo() const
     return demo.Tempo() ? *demo.Tempo() : SyncTempo();
 }
 
-// The track view's grid: the tempo, and rows up to the last frame.
-void DevSession::NoteSyncGrid()
+// The track view's grid (the tempo, and rows up to the last frame) and its
+// files, beside demo.lua: demo.lua may have changed either.
+void DevSession::NoteSync()
 {
     const SyncTempo tempo = Tempo();
     trackEditor.SetGrid(tempo, demo.endTime > 0 ? TrackRowAt(tempo, LastFrame()) + 1 : 0);
+    std::string scriptFolder = demo.BaseDir();
+    std::replace(scriptFolder.begin(), scriptFolder.end(), '\\', '/');
+    trackEditor.SetFiles(folder, scriptFolder + demo.SyncDocumentName(), scriptFolder + demo.SyncBase());
 }
 
 std::vector<std::string> DevSession::Problems() const
@@ -158,7 +160,7 @@ void DevSession::Reload(const std::set<std::string>& names, bool wholeFolder)
     const bool read = ReadFolder(wholeFolder ? nullptr : &names);
     if (read)
         demo.Reload(names);
-    NoteSyncGrid();
+    NoteSync();
     ++reloads;
     LogApplied(names, read, start);
 }
@@ -192,7 +194,7 @@ void DevSession::ReloadChanged()
         changed = ChangedSince(before);
         demo.Reload(changed);
     }
-    NoteSyncGrid();
+    NoteSync();
     ++reloads;
     LogApplied(changed, read, start);
 }
@@ -204,7 +206,7 @@ void DevSession::ReloadAll()
     const bool read = ReadFolder();
     if (read)
         demo.ReloadAll();
-    NoteSyncGrid();
+    NoteSync();
     ++reloads;
     LogApplied({"R"}, read, start);
 }

@@ -81,7 +81,7 @@ private:
     double NearestRow(double t) const;
     void ForgetProblems();
     bool OnTrackViewKey(int key);
-    void NoteSyncGrid();
+    void NoteSync();
 
     Demo& demo;
     std::string folder;

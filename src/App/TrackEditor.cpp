@@ -3,7 +3,9 @@
 #include "App/KeyTable.h"
 #include "Core/PrintableText.h"
 #include "Platform/Log.h"
+#include "Platform/FileBytes.h"
 #include "Resource/SyncDocumentWriter.h"
+#include "Resource/SyncTrackFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -244,13 +246,41 @@ void TrackEditor::Undo()
     Follow(edit.row);
 }
 
+void TrackEditor::SetFiles(const std::string& inFolder, const std::string& document, const std::string& base)
+{
+    folder = inFolder;
+    documentName = document;
+    trackBase = base;
+}
+
+// The tracks exported before keep their files, rewritten: the next read
+// would take their old keys over the document's otherwise.
+bool TrackEditor::SaveTrackFiles()
+{
+    bool saved = true;
+    for (const SyncTrack& track : tracks) {
+        const std::string name = SyncTrackFileName(trackBase, track.Name());
+        const std::filesystem::path path = std::filesystem::path(folder) / name;
+        std::error_code error;
+        if (!SyncTrackFileNameStaysInside(name) || !std::filesystem::exists(path, error))
+            continue;
+        const std::vector<uint8_t> bytes = SyncTrackFileBytes(track);
+        std::string why;
+        if (!WriteFileReplacing(path.string(), bytes.data(), bytes.size(), why)) {
+            LogError("Cannot write sync track file %s: %s", Aster::Printable(path.string()).c_str(), why.c_str());
+            saved = false;
+        }
+    }
+    return saved;
+}
+
 void TrackEditor::Save()
 {
-    const std::string name = std::filesystem::path(documentPath).filename().string();
-    if (!WriteSyncDocument(documentPath, tracks, rows)) {
-        status = "cannot save " + name + " (see the log)";
+    const std::string path = (std::filesystem::path(folder) / documentName).string();
+    if (!WriteSyncDocument(path, tracks, rows) || !SaveTrackFiles()) {
+        status = "cannot save " + documentName + " (see the log)";
         return;
     }
-    status = "saved " + name;
-    LogInfo("track view: saved %zu tracks to %s", tracks.Count(), Aster::Printable(documentPath).c_str());
+    status = "saved " + documentName;
+    LogInfo("track view: saved %zu tracks to %s", tracks.Count(), Aster::Printable(path).c_str());
 }

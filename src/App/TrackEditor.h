@@ -22,8 +22,10 @@ public:
     // The grid: Shift moves a beat of the tempo's rows; rows (0: the demo
     // never ends) bounds the cursor and is the document's length.
     void SetGrid(const SyncTempo& tempo, int rows);
-    // Where Ctrl+S writes the sync document.
-    void SetDocumentPath(const std::string& path) { documentPath = path; }
+    // Where Ctrl+S writes, relative to folder: the sync document, and the
+    // .track files named from trackBase (SyncTrackFile.h) of the tracks
+    // that have one there already, since theirs would win on the next read.
+    void SetFiles(const std::string& folder, const std::string& documentName, const std::string& trackBase);
     // True while a sync editor is connected: its keys win and the view only
     // shows, leaving every key to the others.
     void SetReadOnly(bool on);
@@ -69,11 +71,14 @@ private:
     void AddTrack();
     void Undo();
     void Save();
+    bool SaveTrackFiles();
 
     SyncTracks& tracks;
     int rowsPerBeat = SyncTempo().rowsPerBeat;
     int rows = 0;
-    std::string documentPath;
+    std::string folder;
+    std::string documentName;
+    std::string trackBase;
     bool readOnly = false;
     size_t column = 0;
     int row = 0;

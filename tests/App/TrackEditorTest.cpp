@@ -5,6 +5,7 @@
 
 #include "CaptureStdout.h"
 #include "Platform/VirtualKeys.h"
+#include "Resource/SyncTrackFile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -214,29 +216,40 @@ TEST_F(TrackEditorTest, CursorFollowsTheTimeWithinTheGrid)
     EXPECT_EQ(editor.Row(), 12);
 }
 
-TEST_F(TrackEditorTest, SaveWritesTheDocumentThroughATemporaryFile)
+// A track exported before keeps its .track file, rewritten, since it would
+// win over the document on the next read; no other track gets one.
+TEST_F(TrackEditorTest, SaveWritesTheDocumentAndTheTrackFilesThere)
 {
     char pattern[] = "/tmp/aster3-tracks-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::filesystem::path folder = pattern;
-    editor.SetDocumentPath((folder / "sync.rocket").string());
+    std::ofstream(folder / "sync_a.track") << "old";
+    editor.SetFiles(folder.string(), "sync.rocket", "sync");
+    Type("Down*2 4 Enter");
     CaptureStdout quiet;
     Type("Ctrl+S");
     quiet.Finish();
     EXPECT_EQ(editor.Status(), "saved sync.rocket");
-    std::vector<std::string> names;
+    std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"sync.rocket"});
-    std::ifstream file(folder / "sync.rocket");
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("<key row=\"8\" value=\"3\" interpolation=\"1\"/>"), std::string::npos) << text;
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"sync.rocket", "sync_a.track"}));
+    std::ifstream document(folder / "sync.rocket");
+    const std::string text((std::istreambuf_iterator<char>(document)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<key row=\"2\" value=\"4\" interpolation=\"0\"/>"), std::string::npos) << text;
+    std::ifstream trackFile(folder / "sync_a.track", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(trackFile)), std::istreambuf_iterator<char>());
+    SyncTrack read("a");
+    std::string error;
+    ASSERT_TRUE(ReadSyncTrackFile({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, read, error))
+        << error;
+    EXPECT_EQ(read.Keys().size(), 3u);
 
-    editor.SetDocumentPath((folder / "gone" / "sync.rocket").string());
+    editor.SetFiles(folder.string(), "gone/sync.rocket", "gone/sync");
     CaptureStdout log;
     Type("Ctrl+S");
     EXPECT_NE(log.Finish().find("gone/sync.rocket"), std::string::npos);
-    EXPECT_EQ(editor.Status(), "cannot save sync.rocket (see the log)");
+    EXPECT_EQ(editor.Status(), "cannot save gone/sync.rocket (see the log)");
     std::filesystem::remove_all(folder);
 }
 
