@@ -149,6 +149,7 @@ void DevSession::BeforeFrame()
         demo.Clock().SetPaused(true);  // the last frame stays on screen, not the black past the end
         demo.Clock().Seek(LastFrame());
     }
+    trackEditor.SetReadOnly(demo.SyncEditorConnected());
     trackEditor.Follow(TrackRowAt(Tempo(), demo.Clock().GetTime()));
 }
 
@@ -245,14 +246,18 @@ double DevSession::NearestRow(double t) const
     return tempo ? tempo->TimeOfRow(std::round(tempo->RowAt(t))) : t;
 }
 
-// A cursor moved while paused takes the demo along.
+// A cursor moved while paused takes the demo along; a track added (or its
+// adding undone) is mapped to its uniform for the next frame.
 bool DevSession::OnTrackViewKey(int key)
 {
     const int row = trackEditor.Row();
+    const size_t tracks = demo.Tracks().Count();
     if (!trackEditor.OnKeyDown(key, shift, control))
         return false;
     if (trackEditor.Row() != row && demo.Clock().IsPaused())
         SeekTo(Tempo().TimeOfRow(trackEditor.Row()));
+    if (demo.Tracks().Count() != tracks)
+        demo.MapTracks();
     keysToTrackView.insert(key);
     return true;
 }

@@ -51,9 +51,6 @@ public:
     // table the default one (125 bpm, 8 rows a beat), so the view still
     // works.
     SyncTempo Tempo() const;
-    // While a sync editor is connected its keys win: the track view only
-    // shows.
-    void SetSyncEditorConnected(bool connected) { trackEditor.SetReadOnly(connected); }
     // The error and warning lines of the demo (its context's problems), each
     // behind its "[ERR]" or "[WRN]" and each once: a file's lines from its
     // last load, which stay until it loads again, and what the last reload

@@ -39,7 +39,7 @@ std::string ValueText(float value)
 
 TrackView::TrackView(RenderContext& context, SpriteShader& shader) : painter(context, shader, kPixelHeight) {}
 
-std::string TrackView::FooterText(const DevSession& session)
+std::string TrackView::FooterText(const Demo& demo, const DevSession& session)
 {
     const TrackEditor& editor = session.Editor();
     if (editor.ReadOnly())
@@ -48,6 +48,8 @@ std::string TrackView::FooterText(const DevSession& session)
         return "new track: " + editor.Typed() + "_";
     if (!editor.Typed().empty())
         return "value: " + editor.Typed() + "_";
+    if (editor.Status().empty() && !demo.Tempo())
+        return "no Sync table in demo.lua: tracks set nothing (Sync = {} sets them)";
     return editor.Status();
 }
 
@@ -156,6 +158,6 @@ void TrackView::Draw(Demo& demo, const DevSession& session, double t, int width,
     }
     DrawHeader(layout, demo, session, tempo.RowAt(t));
     painter.DrawText(layout.left + kMargin, layout.bottom - kMargin - float(painter.LineHeight()),
-                     FooterText(session), kText, layout.right - kMargin);
+                     FooterText(demo, session), kText, layout.right - kMargin);
     painter.End();
 }

@@ -24,8 +24,9 @@ public:
     // session shows the track view.
     void Draw(Demo& demo, const DevSession& session, double t, int width, int height);
 
-    // The text of the line below the rows.
-    static std::string FooterText(const DevSession& session);
+    // The text of the line below the rows: what is typed, or what the
+    // editor last said.
+    static std::string FooterText(const Demo& demo, const DevSession& session);
 
 private:
     struct Layout {

@@ -3,6 +3,7 @@
 // paused) and edit the demo's tracks, and it leaves the timeline's keys
 // alone while hidden. The demo has no Sync table: the default tempo of
 // 125 bpm and 8 rows a beat gives rows of 0.06 s.
+#include "CaptureRun.h"
 #include "DevFolder.h"
 
 #include "App/TrackView.h"
@@ -219,4 +220,52 @@ TEST_F(TrackViewTest, DrawnOverTheRightOfThePictureWithTheKeys)
     EXPECT_GT(Differing(shown, keyed, 140, 248), 20);  // the key's value beside the cursor
     Press('T');
     EXPECT_EQ(Screen(), picture);
+}
+
+// With a Sync table the tracks set uniforms: a track added and keyed with
+// the view's keys paints the next frame, its undo takes it back, and a
+// capture of the folder after Ctrl+S gives the frame the view showed.
+TEST_F(DevFolderTest, TrackViewEditShowsInTheNextFrameAndInACaptureAfterTheSave)
+{
+    ArchiveEntries files = DemoScenes::Files();
+    files.push_back({"glow.fx", DemoScenes::Effect("uniform vec4 glow;", "gl_FragColor = vec4(glow.x, 0.0, 0.0, 1.0);")});
+    files.push_back({"demo.lua", std::string("Sync = {}\n") + R"(
+        Scene = {{name='quad', path='quad.MRZ'}}
+        Process = {{scene='quad', demotime={0, 2}}}
+        Render = {{src='quad', target={'screen'}, shader='glow', demotime={0, 2}}}
+    )"});
+    Start(files);
+    demo->Clock().Start();
+    Press(kSpace);
+    Press(kHome);
+    session->BeforeFrame();
+    EXPECT_EQ(Frame()[0], 0);
+
+    Press('T');
+    for (int key : {int('N'), int('G'), int('L'), int('O'), int('W'), VirtualKey::Return, int('1'), VirtualKey::Return})
+        Press(key);
+    session->BeforeFrame();
+    EXPECT_EQ(Frame()[0], 255);
+    session->OnKeyDown(VirtualKey::Control);
+    Press('Z');  // the key
+    EXPECT_EQ(Frame()[0], 0);
+    Press('Z');  // the track
+    session->OnKeyUp(VirtualKey::Control);
+    EXPECT_EQ(demo->Tracks().Count(), 0u);
+    EXPECT_EQ(Frame()[0], 0);
+    for (int key : {int('N'), int('G'), int('L'), int('O'), int('W'), VirtualKey::Return, int('0'), int(kPeriod),
+                    int('5'), VirtualKey::Return})
+        Press(key);
+    const int shown = Frame()[0];
+    EXPECT_NEAR(shown, 128, 1);
+    session->OnKeyDown(VirtualKey::Control);
+    Press('S');
+    session->OnKeyUp(VirtualKey::Control);
+
+    const std::string frames = folder + "frames";
+    const CaptureRun run =
+        RunAster("--demo " + folder + " --capture " + frames + " --size 64x64 --fps 1 --to 1", "SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
+    ASSERT_EQ(Listing(frames).size(), 1u);
+    EXPECT_EQ(PixelFromTop(ReadPng(frames + "/" + Listing(frames)[0]), 32, 32)[0], shown);
 }
