@@ -25,23 +25,21 @@ constexpr KeyInfo kKeys[] = {
     {'R', "R", KeyAction::ReloadAll, true, "reload everything"},
     {VirtualKey::Tab, "Tab", KeyAction::ToggleOverlay, true, "hide or show the overlay"},
     {'T', "T", KeyAction::ToggleTrackView, true, "show or hide the track view: the sync tracks over the picture"},
-    {VirtualKey::Up, "Up", KeyAction::TrackRowUp, true, "up a row (with Shift a beat)", false, true},
-    {VirtualKey::Down, "Down", KeyAction::TrackRowDown, true, "down a row (with Shift a beat)", false, true},
-    {VirtualKey::Left, "Left", KeyAction::TrackColumnLeft, true, "the track on the left, instead of a step back", false, true},
+    {VirtualKey::Up, "Up", KeyAction::TrackRowUp, true, "up a row (with Shift a beat)", true},
+    {VirtualKey::Down, "Down", KeyAction::TrackRowDown, true, "down a row (with Shift a beat)", true},
+    {VirtualKey::Left, "Left", KeyAction::TrackColumnLeft, true, "the track on the left, instead of a step back", true},
     {VirtualKey::Right, "Right", KeyAction::TrackColumnRight, true, "the track on the right, instead of a step forward",
-     false, true},
-    {kTypedKeys, "0-9 - .", KeyAction::TrackType, true, "type a value ('.' after a digit; else it steps a frame)", false,
+     true},
+    {kTypedKeys, "0-9 - .", KeyAction::TrackType, true, "type a value ('.' within a number; alone it steps a frame)",
      true},
     {VirtualKey::Backspace, "Backspace", KeyAction::TrackErase, true,
-     "erase the last character typed (with none typed, clear the loop span)", false, true},
-    {VirtualKey::Return, "Enter", KeyAction::TrackSetKey, true, "set a key of the typed value at the cursor", false,
-     true},
+     "erase the last character typed (with none typed, clear the loop span)", true},
+    {VirtualKey::Return, "Enter", KeyAction::TrackSetKey, true, "set a key of the typed value at the cursor", true},
     {'I', "I", KeyAction::TrackCycleInterpolation, true, "cycle the key's interpolation: step, linear, smooth, ramp",
-     false, true},
-    {VirtualKey::Delete, "Delete", KeyAction::TrackDeleteKey, true, "remove the key at the cursor", false, true},
-    {'N', "N", KeyAction::TrackAddTrack, true, "add a track: type its name, Enter adds it", false, true},
-    {VirtualKey::Escape, "Escape", KeyAction::TrackCancel, true, "drop what is typed (with none typed, quit)", false,
      true},
+    {VirtualKey::Delete, "Delete", KeyAction::TrackDeleteKey, true, "remove the key at the cursor", true},
+    {'N', "N", KeyAction::TrackAddTrack, true, "add a track: type its name (every key goes to it), Enter adds it", true},
+    {VirtualKey::Escape, "Escape", KeyAction::TrackCancel, true, "drop what is typed (with none typed, quit)", true},
     {'Z', "Ctrl+Z", KeyAction::TrackUndo, true, "undo the last edit", true, true},
     {'S', "Ctrl+S", KeyAction::TrackSave, true, "save the tracks as the sync document into the demo folder", true,
      true},
@@ -56,13 +54,13 @@ std::span<const KeyInfo> PlayerKeys()
 
 const KeyInfo* FindKey(int key, bool dev, bool ctrl, bool trackView)
 {
-    // The narrowest rows first; a row without Ctrl also takes the key with Ctrl.
+    // The track view's rows first, each with Ctrl held as written; the
+    // others take a key with Ctrl too, which modifies them (a beat's step).
     for (bool viewRows : {true, false})
-        for (bool ctrlRows : {true, false})
-            for (const KeyInfo& info : kKeys)
-                if (info.key == key && info.trackView == viewRows && info.ctrl == ctrlRows &&
-                    (trackView || !viewRows) && (ctrl || !ctrlRows) && (dev || !info.devOnly))
-                    return &info;
+        for (const KeyInfo& info : kKeys)
+            if (info.key == key && info.trackView == viewRows && (dev || !info.devOnly) &&
+                (!viewRows || (trackView && info.ctrl == ctrl)))
+                return &info;
     return nullptr;
 }
 

@@ -43,8 +43,8 @@ struct KeyInfo {
     KeyAction action;
     bool devOnly;      // only with --dev
     const char* help;
-    bool ctrl = false;       // only with Ctrl held
     bool trackView = false;  // only while the track view shows; then found before the others
+    bool ctrl = false;       // a track view's row: with Ctrl held, and otherwise not
 };
 
 // The key of the rows that stand for every key TypedChar turns into a
@@ -54,8 +54,9 @@ constexpr int kTypedKeys = -1;
 std::span<const KeyInfo> PlayerKeys();
 
 // The entry of key, or null; with dev false, keys of --dev alone are not
-// found. With ctrl the keys with Ctrl come first, and with trackView the
-// track view's: where they share a key with the others, theirs wins.
+// found. With trackView the track view's rows come first: where they share
+// a key with the others, theirs wins, unless Ctrl is held where the row
+// wants none (Ctrl+Left steps a beat there too).
 const KeyInfo* FindKey(int key, bool dev, bool ctrl = false, bool trackView = false);
 
 // The character key types in the track view (with Shift held or not): for
