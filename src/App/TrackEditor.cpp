@@ -2,8 +2,8 @@
 
 #include "App/KeyTable.h"
 #include "Core/PrintableText.h"
-#include "Platform/Log.h"
 #include "Platform/FileBytes.h"
+#include "Platform/Log.h"
 #include "Resource/SyncDocumentWriter.h"
 #include "Resource/SyncTrackFile.h"
 
@@ -15,9 +15,10 @@
 
 namespace {
 
-constexpr double kRowTolerance = 1e-3;  // of a row: well above a sample at any tempo a demo has
+// Of a row: more than a sample of the music for rows of 2.3 ms and longer.
+constexpr double kRowTolerance = 0.01;
 
-// typed as a finite float, the whole of it.
+// The whole of typed as a finite float, or none.
 std::optional<float> ParseValue(const std::string& typed)
 {
     float value = 0;
