@@ -49,6 +49,13 @@ public:
     // --dev: the demo folder is watched and the timeline keys work (set
     // before PlayDemo).
     void SetDevMode(bool on) { devMode = on; }
+    // --sync: in --dev, the demo links to the sync editor at host:port
+    // (set before PlayDemo).
+    void SetSyncEditor(const std::string& host, uint16_t port)
+    {
+        syncHost = host;
+        syncPort = port;
+    }
     // --strict: the first error entry of a demo started from now on ends
     // the player (StrictMode.h).
     void SetStrict(bool on) { strict = on; }
@@ -71,6 +78,8 @@ private:
     double startSecond = 0;                        // where StartDemo starts the clock
     uint64_t resourceBudget = ResourceBudget::kDefaultBytes;
     bool devMode = false;
+    std::string syncHost;  // empty: no sync editor link
+    uint16_t syncPort = 0;
     bool strict = false;
     std::unique_ptr<DevSession> devSession;        // --dev, once the demo started
     std::unique_ptr<DevOverlay> devOverlay;        // with the session

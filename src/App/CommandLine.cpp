@@ -113,6 +113,25 @@ std::string ReadCaptureOptions(const std::map<std::string_view, std::string_view
     return {};
 }
 
+// --sync [HOST:]PORT, a numeric IPv6 host in brackets; empty: the
+// editor's own default, 127.0.0.1:1338.
+bool ParseSyncAddress(std::string_view text, std::string& host, uint16_t& port)
+{
+    host = "127.0.0.1";
+    port = 1338;
+    if (text.empty())
+        return true;
+    const size_t colon = text.rfind(':');
+    if (colon != std::string_view::npos) {
+        std::string_view name = text.substr(0, colon);
+        if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
+            name = name.substr(1, name.size() - 2);
+        host = name;
+        text = text.substr(colon + 1);
+    }
+    return !host.empty() && ParseNumber(text, port) && port != 0;
+}
+
 // --join OUT PART...: the video to make and the readable parts of it.
 CommandLineOptions ParseJoin(int argc, const char* const* argv)
 {
@@ -197,6 +216,11 @@ const OptionInfo* ReadOptions(int argc, const char* const* argv, Given& given, s
             error = std::string(option->name) + " given more than once";
             return nullptr;
         }
+        const bool valueLeftOut = option->valueOptional && (i + 1 >= argc || argv[i + 1][0] == '-');
+        if (valueLeftOut) {
+            given[option->name] = "";
+            continue;
+        }
         if (*option->value && i + 1 >= argc) {
             error = std::string(option->name) + (option->name == std::string_view("--demo")
                                                      ? " needs the path of a demo archive or folder"
@@ -256,6 +280,12 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
     }
     if (mode != kCaptureMode && values.count("--from") && !ParseSeconds(values["--from"], options.from))
         return Failure(BadValue("--from", values["--from"]));
+    if (auto sync = values.find("--sync"); sync != values.end()) {
+        if (!ParseSyncAddress(sync->second, options.syncHost, options.syncPort))
+            return Failure("bad value '" + std::string(sync->second) +
+                           "' for --sync: it needs [HOST:]PORT, a port from 1 to 65535");
+        values.erase(sync);
+    }
     if (mode == kLauncherMode)
         return options;
     options.demoPath = values["--demo"];

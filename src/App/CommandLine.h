@@ -22,6 +22,8 @@ struct CommandLineOptions {
     bool strict = false;      // PlayDemo, Capture, ExportWeb: the first error line ends the run (StrictMode.h)
     bool dev = false;         // PlayDemo: live development mode (demoPath is a folder)
     double from = 0;          // Launcher, PlayDemo: the demo second to start at
+    std::string syncHost;     // PlayDemo with --dev --sync: the sync editor's host; empty: no link
+    uint16_t syncPort = 0;
     CaptureOptions capture;   // Capture
     std::string exportDir;    // ExportWeb: the folder to write
     std::string joinOut;      // Join: the video to make

@@ -56,6 +56,8 @@ void AsterWindow::StartDemo()
     }
     if (devMode) {
         devSession->DemoLoaded();
+        if (!syncHost.empty())
+            devSession->LinkSyncEditor(syncHost, syncPort);
         if (!devOverlay) {
             devOverlay = std::make_unique<DevOverlay>(gui->Context(), gui->Shader());
             trackView = std::make_unique<TrackView>(gui->Context(), gui->Shader());

@@ -59,6 +59,11 @@ void DevSession::NoteSync()
     trackEditor.SetFiles(folder, scriptFolder + demo.SyncDocumentName(), scriptFolder + demo.SyncBase());
 }
 
+void DevSession::LinkSyncEditor(const std::string& host, uint16_t port)
+{
+    link = std::make_unique<SyncEditorLink>(demo, folder, host, port);
+}
+
 std::vector<std::string> DevSession::Problems() const
 {
     std::vector<std::string> lines = demo.Context().Problems().Lines();
@@ -142,6 +147,8 @@ void DevSession::BeforeFrame()
         ReloadChanged();
     else if (!names.empty() || foldersAdded)
         Reload(names, foldersAdded);
+    if (link)
+        link->BeforeFrame();
     const double t = demo.Clock().GetTime();
     if (HasLoop() && (t >= loopEnd || t < loopStart)) {
         demo.Clock().Seek(loopStart);

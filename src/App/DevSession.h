@@ -5,10 +5,12 @@
 #pragma once
 
 #include "App/TrackEditor.h"
+#include "Demo/SyncEditorLink.h"
 #include "Platform/FolderWatcher.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,12 +24,14 @@ public:
     // DemoLoaded follows the load.
     DevSession(Demo& demo, const std::string& folder);
     void DemoLoaded();
+    // --sync: links the loaded demo to the sync editor at host:port.
+    void LinkSyncEditor(const std::string& host, uint16_t port);
     DevSession(const DevSession&) = delete;
     DevSession& operator=(const DevSession&) = delete;
 
-    // Before each frame: applies what was saved since the last one, wraps
-    // the time back into the loop span, or without one pauses on the last
-    // frame once the time reaches it.
+    // Before each frame: applies what was saved since the last one and what
+    // the sync editor sent, wraps the time back into the loop span, or
+    // without one pauses on the last frame once the time reaches it.
     void BeforeFrame();
     // A key of --dev (KeyTable.h); false for other keys. While the track
     // view shows, its keys come first.
@@ -41,6 +45,7 @@ public:
 
     // Saves and R presses applied so far (a failed one included).
     int Reloads() const { return reloads; }
+    const SyncEditorLink* Link() const { return link.get(); }  // null without --sync
     bool HasLoop() const { return loopEnd > loopStart; }
     double LoopStart() const { return loopStart; }
     double LoopEnd() const { return loopEnd; }
@@ -93,4 +98,5 @@ private:
     double loopEnd = 0;  // not above loopStart: no loop
     int reloads = 0;
     std::set<std::string> entryNames;  // of the archive as last read
+    std::unique_ptr<SyncEditorLink> link;  // --sync
 };

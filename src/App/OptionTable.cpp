@@ -61,6 +61,13 @@ constexpr OptionInfo kOptions[] = {
      "the folder is applied at the next frame, the time and the\n"
      "music going on; what fails to load keeps its last good\n"
      "version. Keys below"},
+    {"--sync", "[HOST:]PORT", kDevMode,
+     "with --dev: link the demo to the Rocket sync editor\n"
+     "listening at HOST:PORT (default 127.0.0.1:1338), trying\n"
+     "again once a second while none listens. The editor's keys\n"
+     "replace the tracks', it seeks, pauses and plays the demo\n"
+     "and saves the tracks into the demo folder",
+     true},
     {"--print-music", "", kPrintMusicMode,
      "with --demo alone: print the path of the music file the\n"
      "demo plays, relative to its folder (nothing when it has\n"
@@ -108,11 +115,17 @@ const ModeInfo& Mode(OptionMode mode)
     return kModes[0];
 }
 
+// "N", or "[N]" when it may be left out.
+std::string ShownValue(const OptionInfo& option)
+{
+    return option.valueOptional ? "[" + std::string(option.value) + "]" : option.value;
+}
+
 // "--fps N", and "-h, --help".
 std::string Shown(const OptionInfo& option)
 {
     std::string shown = std::string_view(option.name) == "--help" ? "-h, --help" : option.name;
-    return *option.value ? shown + " " + option.value : shown;
+    return *option.value ? shown + " " + ShownValue(option) : shown;
 }
 
 // "Usage: aster3 --demo PATH --capture OUT [--fps N] ...", wrapped under
@@ -198,7 +211,7 @@ std::string OptionList()
         for (const ModeInfo& mode : kModes)
             if (option.modes & mode.mode)
                 modes += (modes.empty() ? "" : ",") + std::string(mode.name);
-        list += std::string(option.name) + "\t" + (*option.value ? option.value : "-") + "\t" + modes + "\n";
+        list += std::string(option.name) + "\t" + (*option.value ? ShownValue(option) : "-") + "\t" + modes + "\n";
     }
     return list;
 }

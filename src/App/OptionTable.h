@@ -25,6 +25,9 @@ struct OptionInfo {
     const char* value;  // what follows it in the help ("N"); empty for a flag
     unsigned modes;     // OptionMode bits
     const char* help;   // lines separated by '\n'
+    // The value may be left out: the next argument is the value unless
+    // there is none or it starts with '-'. Shown in brackets.
+    bool valueOptional = false;
 };
 
 // Every option, in the order the help lists them.
@@ -42,6 +45,6 @@ const char* ModeDemo(OptionMode mode);
 std::string OptionHelp();
 
 // The --print-options text: one line per option, tab-separated: its name,
-// its value ("-" for a flag) and its modes by name
-// (launcher,play,dev,capture,print-music,join,alone,export-web).
+// its value ("-" for a flag, in brackets when it may be left out) and its
+// modes by name (launcher,play,dev,capture,print-music,join,alone,export-web).
 std::string OptionList();

@@ -69,6 +69,7 @@ int main(int argc, char** argv)
     window.SetStartSecond(options.from);
     window.SetResourceBudget(options.resourceBudget);
     window.SetDevMode(options.dev);
+    window.SetSyncEditor(options.syncHost, options.syncPort);
     window.SetStrict(options.strict);
     if (options.action == CommandLineOptions::Action::PlayDemo)
         window.PlayDemo(DemoLocationOf(options.demoPath), options.fullscreen);

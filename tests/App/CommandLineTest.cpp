@@ -284,7 +284,8 @@ TEST(CommandLine, HelpNamesEveryOptionAndKey)
     const std::string help = OptionHelp();
     const std::string list = OptionList();
     for (const OptionInfo& option : PlayerOptions()) {
-        const std::string shown = *option.value ? std::string(option.name) + " " + option.value : option.name;
+        const std::string value = option.valueOptional ? "[" + std::string(option.value) + "]" : option.value;
+        const std::string shown = *option.value ? std::string(option.name) + " " + value : option.name;
         EXPECT_NE(help.find(" " + shown), std::string::npos) << shown;
         EXPECT_NE(list.find(std::string(option.name) + "\t"), std::string::npos) << option.name;
     }
@@ -292,6 +293,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndKey)
         EXPECT_NE(help.find("  " + std::string(key.name) + " "), std::string::npos) << key.name;
     EXPECT_NE(list.find("--fps\tN\tcapture\n"), std::string::npos) << list;
     EXPECT_NE(list.find("--from\tS\tlauncher,play,dev,capture\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("--sync\t[[HOST:]PORT]\tdev\n"), std::string::npos) << list;
 }
 
 // Every option is refused, with one line, in the modes it does not belong
@@ -314,7 +316,7 @@ TEST_F(CommandLineFiles, EveryOptionIsRefusedOutsideItsModes)
     // A value each option takes in every mode it belongs to.
     const std::map<std::string_view, const char*> values = {
         {"--fps", "30"}, {"--size", "64x64"}, {"--from", "1"}, {"--to", "2"}, {"--shard", "1/2"},
-        {"--resource-budget", "64"}};
+        {"--resource-budget", "64"}, {"--sync", "1338"}};
     for (const Mode& m : modes) {
         for (const OptionInfo& option : PlayerOptions()) {
             const std::string_view name = option.name;
@@ -376,4 +378,42 @@ TEST_F(CommandLineFiles, DevNeedsADemoFolderAndNoCapture)
         {{"--demo", readable.c_str(), "--dev"}, "not the archive"},
     };
     ExpectOneLineErrors(cases);
+}
+
+// --sync takes the editor's address, or none for its default; the next
+// option is never taken for it.
+TEST_F(CommandLineFiles, SyncTakesTheEditorsAddressWithDevOnly)
+{
+    std::ofstream(folder + "/demo.lua") << "Render = {}";
+    const char* demo = folder.c_str();
+    struct Case {
+        std::vector<const char*> args;
+        const char* host;
+        uint16_t port;
+    } cases[] = {
+        {{"--demo", demo, "--dev"}, "", 0},
+        {{"--demo", demo, "--dev", "--sync"}, "127.0.0.1", 1338},
+        {{"--demo", demo, "--sync", "--dev"}, "127.0.0.1", 1338},
+        {{"--demo", demo, "--dev", "--sync", "1400"}, "127.0.0.1", 1400},
+        {{"--demo", demo, "--dev", "--sync", "studio.local:65535"}, "studio.local", 65535},
+        {{"--demo", demo, "--dev", "--sync", "[::1]:1338"}, "::1", 1338},
+    };
+    for (const Case& c : cases) {
+        CommandLineOptions options = Parse(c.args);
+        SCOPED_TRACE(c.args.back());
+        ASSERT_EQ(options.action, Action::PlayDemo) << options.error;
+        EXPECT_EQ(options.syncHost, c.host);
+        EXPECT_EQ(options.syncPort, c.port);
+    }
+    const ErrorCase errors[] = {
+        {{"--demo", demo, "--sync"}, "--sync needs --dev"},
+        {{"--demo", readable.c_str(), "--sync", "1338"}, "--sync needs --dev"},
+        {{"--demo", demo, "--dev", "--sync", "0"}, "'0' for --sync"},
+        {{"--demo", demo, "--dev", "--sync", "65536"}, "'65536' for --sync"},
+        {{"--demo", demo, "--dev", "--sync", "studio:"}, "'studio:' for --sync"},
+        {{"--demo", demo, "--dev", "--sync", ":1338"}, "':1338' for --sync"},
+        {{"--demo", demo, "--dev", "--sync", "studio"}, "'studio' for --sync"},
+        {{"--demo", demo, "--dev", "--sync", "1", "--sync", "2"}, "--sync given more than once"},
+    };
+    ExpectOneLineErrors(errors);
 }
