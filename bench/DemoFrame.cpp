@@ -9,9 +9,9 @@
 //   DemoLoad    - the same start without WarmUp's draws (the archive, the
 //                 script, scenes, effects and every texture);
 //   DecodeLimit - reading the archive file and decoding every PNG and JPEG in
-//                 it with bare libpng / TurboJPEG: what a start cannot beat;
-//   StartAgainstDecode - DemoStart/0 and DecodeLimit interleaved, with the
-//                 ratio of their medians in whole-process CPU.
+//                 it with bare libpng / TurboJPEG: what a start cannot beat.
+// These starts are warm: the process has loaded the demo before. What a user
+// waits for, a new process, is bench_ColdStart's.
 // Fixed iteration counts: each timed part sits between untimed ones that take
 // far longer (a whole frame on llvmpipe), so a minimum time would run for ages.
 // Frames step at 60 per second through the demo and wrap at its end. CPU
@@ -21,7 +21,7 @@
 // allocs/frame counts our heap allocations (operator new) in the timed part.
 // The archive is ASTER_DEMO, or demo.qdb in the build folder (built with the
 // sample demo's assets); its folder is the working directory, as in the player.
-#include "BenchFigures.h"
+#include "BareDecode.h"
 #include "QuietStdout.h"
 #include "AllocationCounter.h"
 #include "Demo/Demo.h"
@@ -33,18 +33,14 @@
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
-#include <png.h>
-#include <turbojpeg.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,54 +244,6 @@ void DemoLoad(benchmark::State& state)
 }
 BENCHMARK(DemoLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-bool BareDecodePng(const uint8_t* bytes, size_t size, std::vector<uint8_t>& pixels)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes, size))
-        return false;
-    image.format = PNG_FORMAT_BGRA;
-    pixels.resize(PNG_IMAGE_SIZE(image));
-    // A negative row stride writes the rows bottom-up, the layout textures take.
-    const bool ok = png_image_finish_read(&image, nullptr, pixels.data(), -int(PNG_IMAGE_ROW_STRIDE(image)), nullptr);
-    png_image_free(&image);
-    return ok;
-}
-
-bool BareDecodeJpeg(tjhandle turbo, const uint8_t* bytes, size_t size, std::vector<uint8_t>& pixels)
-{
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(turbo, bytes, size, &width, &height, &subsampling, &colorspace) != 0)
-        return false;
-    pixels.resize(size_t(width) * height * 4);
-    return tjDecompress2(turbo, bytes, size, pixels.data(), width, 0, height, TJPF_BGRA, TJFLAG_BOTTOMUP) == 0;
-}
-
-// Reads the archive file and decodes every PNG and JPEG in it; the count.
-int64_t DecodeArchiveImages(const std::string& path, tjhandle turbo, std::vector<uint8_t>& pixels)
-{
-    std::vector<uint8_t> file = ReadFile(path);
-    DemoArchive archive;
-    QuietStdout quiet;
-    archive.LoadBytes(std::move(file), path);
-    int64_t images = 0;
-    for (const ArchiveEntry& entry : archive.Entries()) {
-        static const uint8_t kPng[4] = {0x89, 'P', 'N', 'G'};
-        if (entry.size >= 4 && memcmp(entry.data, kPng, 4) == 0)
-            images += BareDecodePng(entry.data, entry.size, pixels);
-        else if (entry.size >= 2 && entry.data[0] == 0xFF && entry.data[1] == 0xD8)
-            images += BareDecodeJpeg(turbo, entry.data, entry.size, pixels);
-    }
-    benchmark::DoNotOptimize(pixels.data());
-    return images;
-}
-
 void DecodeLimit(benchmark::State& state)
 {
     if (!HaveSampleDemo(state))
@@ -310,45 +258,5 @@ void DecodeLimit(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(DecodeLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
-
-// The start's goal, measured in one run: whole-process CPU (every thread,
-// Mesa's rasteriser threads included) from opening the archive to the first
-// finished frame, against the bare decode of the same archive's images, in
-// interleaved repetitions. start_vs_decode is the ratio of their medians;
-// start_vs_decode_paired the median of each repetition's own ratio, which a
-// shared machine's drifting speed moves less, since the two halves of a
-// repetition run within a second of each other.
-void StartAgainstDecode(benchmark::State& state)
-{
-    if (!HaveSampleDemo(state))
-        return;
-    tjhandle turbo = tjInitDecompress();
-    std::vector<uint8_t> pixels;
-    std::vector<double> starts, decodes, ratios;
-    for (auto _ : state) {
-        double before = ProcessCpuSeconds();
-        DecodeArchiveImages(DemoPath(), turbo, pixels);
-        decodes.push_back(ProcessCpuSeconds() - before);
-
-        before = ProcessCpuSeconds();
-        std::unique_ptr<Demo> demo;
-        {
-            QuietStdout quiet;
-            demo = StartDemo(DemoPath(), NoMusicFolder());
-            demo->Update(0);
-            demo->Render(0);
-            glFinish();
-        }
-        starts.push_back(ProcessCpuSeconds() - before);
-        ratios.push_back(starts.back() / decodes.back());
-        DropStart(state, demo);
-    }
-    tjDestroy(turbo);
-    state.counters["start_ms"] = Median(starts) * 1000;
-    state.counters["decode_ms"] = Median(decodes) * 1000;
-    state.counters["start_vs_decode"] = Median(starts) / Median(decodes);
-    state.counters["start_vs_decode_paired"] = Median(ratios);
-}
-BENCHMARK(StartAgainstDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
 }  // namespace
