@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,5 +140,50 @@ bool WriteFileReplacing(const std::string& path, const uint8_t* bytes, size_t si
         unlink(temporary.c_str());  // a file already at path stays as it was
         return Fail(why, std::strerror(error));
     }
+    return true;
+}
+
+FileMapping::~FileMapping()
+{
+    Unmap();
+}
+
+FileMapping::FileMapping(FileMapping&& other) noexcept
+    : address(std::exchange(other.address, nullptr)), size(std::exchange(other.size, 0))
+{
+}
+
+FileMapping& FileMapping::operator=(FileMapping&& other) noexcept
+{
+    if (this != &other) {
+        Unmap();
+        address = std::exchange(other.address, nullptr);
+        size = std::exchange(other.size, 0);
+    }
+    return *this;
+}
+
+void FileMapping::Unmap()
+{
+    if (address)
+        munmap(address, size);
+    address = nullptr;
+    size = 0;
+}
+
+bool MapFileBytes(const std::string& path, FileMapping& mapping, std::string& why)
+{
+    mapping.Unmap();
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(path, size, why);
+    if (fd < 0)
+        return false;
+    void* address = size == 0 ? nullptr : mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
+    const int error = errno;
+    close(fd);  // the mapping keeps the file
+    if (address == MAP_FAILED)
+        return Fail(why, std::strerror(error));
+    mapping.address = address;
+    mapping.size = size_t(size);
     return true;
 }

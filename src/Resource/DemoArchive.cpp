@@ -18,21 +18,6 @@
 
 namespace {
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
-    bool read = length >= 0 && fseek(file, 0, SEEK_SET) == 0;
-    if (read) {
-        bytes.resize(size_t(length));
-        read = fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    fclose(file);  // close even when reading failed
-    return read;
-}
-
 // Smallest room one entry takes: its size field, the name's 0 byte and the
 // data's 0 byte.
 constexpr uint64_t kMinimumEntryBytes = 6;
@@ -43,56 +28,58 @@ void DemoArchive::Clear()
 {
     index.clear();
     entries.clear();
+    bytes = {};
     block.clear();
     block.shrink_to_fit();
+    mapping = FileMapping();
 }
 
 bool DemoArchive::Load(const std::string& path)
 {
-    Clear();  // the old block goes before the new one is read
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
-        return Unreadable(path);
-    return LoadBytes(std::move(bytes), path);
-}
-
-bool DemoArchive::Read(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
-        return Unreadable(path);
-    return ReadBytes(std::move(bytes), path);
-}
-
-bool DemoArchive::Unreadable(const std::string& path)
-{
-    Clear();
-    problem = "cannot read the demo archive " + Aster::Printable(path);
-    return false;
-}
-
-bool DemoArchive::LoadBytes(std::vector<uint8_t> bytes, const std::string& fileName)
-{
-    const bool read = ReadBytes(std::move(bytes), fileName);
-    if (!read)
+    bool damaged = false;
+    const bool read = ReadMapped(path, damaged);
+    if (damaged)
         LogError("%s", problem.c_str());
     return read;
 }
 
-bool DemoArchive::ReadBytes(std::vector<uint8_t> bytes, const std::string& fileName)
+bool DemoArchive::Read(const std::string& path)
+{
+    bool damaged = false;
+    return ReadMapped(path, damaged);
+}
+
+bool DemoArchive::ReadMapped(const std::string& path, bool& damaged)
+{
+    Clear();  // the old mapping goes before the new one is made
+    std::string why;
+    if (!MapFileBytes(path, mapping, why)) {
+        problem = "cannot read the demo archive " + Aster::Printable(path);
+        return false;
+    }
+    bytes = mapping.Bytes();
+    damaged = !ParseTable(path);
+    if (damaged)
+        Clear();
+    return !damaged;
+}
+
+bool DemoArchive::LoadBytes(std::vector<uint8_t> given, const std::string& fileName)
 {
     Clear();
-    block = std::move(bytes);
+    block = std::move(given);
+    bytes = block;
     if (ParseTable(fileName))
         return true;
     Clear();
+    LogError("%s", problem.c_str());
     return false;
 }
 
 bool DemoArchive::ParseTable(const std::string& fileName)
 {
     problem.clear();
-    Aster::ByteCursor cursor(block);
+    Aster::ByteCursor cursor(bytes);
     auto damaged = [&](const char* what) {
         char text[64];
         snprintf(text, sizeof text, " at offset %zu", cursor.Offset());

@@ -1,7 +1,9 @@
-// The demo archive: demo.qdb read whole into one block, and the named reads
-// of the files in it. See DemoArchive.cpp for the format; ArchiveWriter
+// The demo archive: demo.qdb mapped whole (or bytes handed over), and the
+// named reads of the files in it. See DemoArchive.cpp for the format; ArchiveWriter
 // writes it.
 #pragma once
+
+#include "Platform/FileBytes.h"
 
 #include <cstdint>
 #include <map>
@@ -11,23 +13,24 @@
 #include <vector>
 
 struct ArchiveEntry {
-    std::string_view name;          // points into the archive's block
+    std::string_view name;          // points into the archive's bytes
     uint32_t size = 0;
-    const uint8_t* data = nullptr;  // points into the archive's block; data[size] is 0
+    const uint8_t* data = nullptr;  // points into the archive's bytes; data[size] is 0
 };
 
 // A demo's context owns its archive; the loaders read through it.
 class DemoArchive {
 public:
     DemoArchive() = default;
-    // Entries point into the block, which a move keeps where it is.
+    // Entries point into the bytes, which a move keeps where they are.
     DemoArchive(DemoArchive&&) = default;
     DemoArchive& operator=(DemoArchive&&) = default;
     DemoArchive(const DemoArchive&) = delete;
     DemoArchive& operator=(const DemoArchive&) = delete;
 
-    // Reads the archive file at path. False, and an empty archive, when the
-    // file cannot be read (quietly) or is damaged (one error line).
+    // Reads the archive file at path, mapped (FileMapping). False, and an
+    // empty archive, when the file cannot be read (quietly) or is damaged
+    // (one error line).
     bool Load(const std::string& path);
     // The same without a log line: Problem() then says what went wrong.
     bool Read(const std::string& path);
@@ -35,7 +38,7 @@ public:
     // file; empty after a success.
     const std::string& Problem() const { return problem; }
 
-    // Takes bytes as the archive's block; fileName only names it in the
+    // Takes bytes as the archive's own; fileName only names it in the
     // error line. False, and an empty archive, when the table or the data
     // run past the end of the bytes.
     bool LoadBytes(std::vector<uint8_t> bytes, const std::string& fileName);
@@ -48,11 +51,12 @@ public:
 
 private:
     void Clear();
-    bool Unreadable(const std::string& path);
-    bool ReadBytes(std::vector<uint8_t> bytes, const std::string& fileName);
+    bool ReadMapped(const std::string& path, bool& damaged);
     bool ParseTable(const std::string& fileName);
 
-    std::vector<uint8_t> block;
+    std::vector<uint8_t> block;  // the bytes handed to LoadBytes
+    FileMapping mapping;         // the file Load or Read mapped
+    std::span<const uint8_t> bytes;  // block's or mapping's
     std::vector<ArchiveEntry> entries;
     std::map<std::string, const ArchiveEntry*> index;
     std::string problem;

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -219,4 +221,33 @@ TEST(DemoArchive, LoadBytesTakesTheBlockAsIs)
     EXPECT_EQ(archive.Entries()[1].name, "y");
     EXPECT_EQ(archive.Entries()[1].size, 0u);
     EXPECT_EQ(archive.Find("x"), &archive.Entries()[0]);
+}
+
+// The archive is mapped, not copied: what it holds must stay as it was read
+// while the file is replaced (as qdbpack replaces it) or the archive moves.
+TEST_F(DemoArchiveTest, HeldArchiveKeepsItsBytesWhenTheFileIsReplacedOrItMoves)
+{
+    ASSERT_TRUE(WriteDemoArchive(path, {{"a", "old"}}));
+    ASSERT_TRUE(archive.Load(path));
+    ASSERT_TRUE(WriteDemoArchive(path, {{"a", "new, and longer"}}));
+    EXPECT_EQ(Read("a"), "old");
+    DemoArchive moved = std::move(archive);
+    archive = std::move(moved);
+    EXPECT_EQ(Read("a"), "old");
+}
+
+TEST_F(DemoArchiveTest, WhatIsNoArchiveFileFailsQuietlyAndAnEmptyFileIsDamaged)
+{
+    ASSERT_EQ(mkfifo((dir + "/fifo.qdb").c_str(), 0600), 0);  // opening it must not wait for a writer
+    fs::create_directory(dir + "/folder.qdb");
+    for (const char* name : {"/fifo.qdb", "/folder.qdb"}) {
+        CaptureStdout out;
+        EXPECT_FALSE(archive.Load(dir + name)) << name;
+        EXPECT_EQ(out.Finish(), "") << name;
+        EXPECT_EQ(archive.Problem(), "cannot read the demo archive " + dir + name);
+    }
+    WriteRaw("");
+    CaptureStdout out;
+    EXPECT_FALSE(archive.Load(path));
+    EXPECT_NE(out.Finish().find("Damaged demo archive"), std::string::npos);
 }
