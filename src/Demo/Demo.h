@@ -209,6 +209,7 @@ private:
     void LoadScenes(ScriptHost& host);
     bool LoadScene(ScriptHost& host, int index);
     void LoadProcesses(ScriptHost& host);
+    void DecodeTexturesAhead();
     void LoadRenderEntries(ScriptHost& host);
     void LoadEffects();
     // The records' counterparts of the readers above.

@@ -11,6 +11,7 @@
 #include "Gfx/RenderBuffer.h"
 #include "Render/Scene.h"
 #include "Render/SceneRenderer.h"
+#include "Render/TextureCache.h"
 
 namespace {
 
@@ -150,8 +151,10 @@ void Demo::Resize(int w, int h)
 // frame draws itself whole.
 void Demo::WarmUp()
 {
-    if (loadStopped)
+    if (loadStopped) {
+        textures->DropDecodesAhead();
         return;
+    }
     DemoContext::Working working(context);
     BeginOnePixelClip();
     for (const auto& entry : renderEntries) {
@@ -169,5 +172,6 @@ void Demo::WarmUp()
         Render(0);
     }
     EndOnePixelClip();
+    textures->DropDecodesAhead();  // of scenes no entry drew
     FinishLoadSteps();
 }

@@ -163,6 +163,8 @@ void Demo::LoadDescription(ScriptHost& host)
     if (loadStopped)
         return;
     LoadProcesses(host);
+    if (!reloads.kept)
+        DecodeTexturesAhead();
     LoadRenderEntries(host);
     PlanLoadSteps(0, static_cast<int>(renderEntries.size()));
     LoadEffects();
@@ -275,6 +277,18 @@ std::unique_ptr<Aster::Scene> Demo::MakeScene(const std::string& name, const std
     scene->Data().width = width;
     scene->Data().height = height;
     return scene;
+}
+
+// At a start, the textures of the scenes the processes update are decoded
+// on the second thread while effects compile and the warm-up draws (which
+// takes them). A reload loads what a save changed at once, and has no such
+// time to fill.
+void Demo::DecodeTexturesAhead()
+{
+    std::set<const Aster::Scene*> started;
+    for (const auto& process : processes)
+        if (process->scene && started.insert(process->scene).second)
+            process->scene->Data().DecodeTexturesAhead();
 }
 
 void Demo::LoadProcesses(ScriptHost& host)

@@ -40,6 +40,9 @@ struct SceneData {
     // loops that must not search the tree every frame.
     void Update(const std::map<std::string, Vector4>& parameters, SceneGraph::Node* cameraNode, double sceneTime,
                 double demoTime);
+    // Starts decoding the textures of its materials ahead of the first
+    // Update (SceneRenderer::DecodeTexturesAhead).
+    void DecodeTexturesAhead() const;
     // The node a camera name means: "Camera" is the default camera; any other
     // name is looked up, and the default camera stands when nothing has it.
     SceneGraph::Node* FindCamera(const std::string& cameraName) const;

@@ -55,6 +55,9 @@ public:
     // meshes whose data changed and loads the textures and effect of every
     // material met for the first time.
     void Prepare(Aster::SceneGraph::Node* node);
+    // Starts decoding, on the cache's second thread, the textures of the
+    // materials below node that Prepare has not loaded yet.
+    void DecodeTexturesAhead(const Aster::SceneGraph::Node* node);
 
     // Records the draws of the visible graph below node into the draw list.
     // A non-null overrideEffect replaces every material's effect.

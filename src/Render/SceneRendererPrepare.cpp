@@ -108,6 +108,29 @@ void SceneRenderer::Prepare(Node* node)
     }
 }
 
+// The same walk as Prepare's, so the decodes start in the order its loads
+// will take them.
+void SceneRenderer::DecodeTexturesAhead(const Node* node)
+{
+    if (!node)
+        return;
+    switch (node->type) {
+    case NodeType::Group:
+    case NodeType::Transform:
+    case NodeType::Joint:
+        for (const Ref<Node>& child : static_cast<const Group*>(node)->children)
+            DecodeTexturesAhead(child.get());
+        break;
+    case NodeType::Material:
+        for (const auto& [sampler, fileName] : static_cast<const Material*>(node)->textureParams)
+            if (!textures.contains(fileName))
+                source.textures.DecodeAhead(basePath + fileName);
+        break;
+    default:
+        break;
+    }
+}
+
 // A mesh whose buffers still fit its counts (a skinned mesh, every frame)
 // keeps them and is only refilled; otherwise it gets one new item.
 void SceneRenderer::PrepareMesh(Geometry& mesh)

@@ -46,6 +46,11 @@ Node* SceneData::FindCamera(const std::string& cameraName) const
     return named ? named : camera;
 }
 
+void SceneData::DecodeTexturesAhead() const
+{
+    renderer->DecodeTexturesAhead(root);
+}
+
 void SceneData::Update(const std::map<std::string, Vector4>& parameters, const std::string& cameraName,
                        double sceneTime, double demoTime)
 {

@@ -31,11 +31,15 @@ uint64_t PixelBytes(int32_t width, int32_t height)
     return uint64_t(width) * uint64_t(height) * 4;
 }
 
+// What the second thread may hold decoded beyond the budget at once; a
+// picture past it is decoded by Load as if never started ahead.
+constexpr uint64_t kMaxBytesDecodedAhead = uint64_t(256) << 20;
+
 }  // namespace
 
 TextureCache::TextureCache(RenderContext& renderContext, ResourceBudget& resourceBudget,
                            const DemoArchive& demoArchive)
-    : context(renderContext), budget(resourceBudget), archive(demoArchive)
+    : context(renderContext), budget(resourceBudget), archive(demoArchive), ahead(kMaxBytesDecodedAhead)
 {
 }
 
@@ -66,7 +70,22 @@ Texture* TextureCache::Load(const std::string& path)
     return (textures[path] = Read(path)).get();
 }
 
-// Null, with one line saying why, when the file does not give a texture.
+void TextureCache::DecodeAhead(const std::string& path)
+{
+    if (textures.contains(path))
+        return;
+    if (const ArchiveEntry* file = archive.Find(path))  // a missing one is Load's to report
+        ahead.Start(path, file->data, file->size, IsPng(*file));
+}
+
+void TextureCache::DropDecodesAhead()
+{
+    ahead.Cancel();
+}
+
+// Null, with one line saying why, when the file does not give a texture. A
+// decode taken from the second thread is asked to the budget now, and
+// reported, as a decode here would ask and report it at its header.
 std::unique_ptr<Texture> TextureCache::Read(const std::string& path)
 {
     const ArchiveEntry* file = archive.Find(path);
@@ -75,20 +94,38 @@ std::unique_ptr<Texture> TextureCache::Read(const std::string& path)
                  DidYouMean(path, ArchiveNames(archive)).c_str());
         return nullptr;
     }
+    DecodedImage image;
     bool refused = false;
-    uint64_t reserved = 0;
+    if (ahead.Take(path, image) && !image.deferred) {
+        refused = image.sized && !AllowSize(path, image.width, image.height);
+        if (refused) {  // the decode here would have stopped at the header
+            image.image.Release();
+            image.decoded = false;
+            image.warning.clear();
+        }
+        return Upload(path, image, refused);
+    }
+    image = DecodedImage();
     const ImageSizeCheck allowSize = [&](int32_t width, int32_t height) {
+        image.sized = true;
+        image.width = width;
+        image.height = height;
         refused = !AllowSize(path, width, height);
-        reserved = refused ? 0 : 2 * PixelBytes(width, height);
         return !refused;
     };
-    Image image;
-    std::string warning;
-    const bool decoded = IsPng(*file) ? DecodePng(image, file->data, file->size, allowSize)
-                                      : DecodeJpeg(image, file->data, file->size, allowSize, &warning);
-    if (!warning.empty())
-        LogWarning("Texture %s: %s", Aster::Printable(path).c_str(), warning.c_str());
-    if (!decoded) {
+    image.decoded = IsPng(*file) ? DecodePng(image.image, file->data, file->size, allowSize)
+                                 : DecodeJpeg(image.image, file->data, file->size, allowSize, &image.warning);
+    return Upload(path, image, refused);
+}
+
+// While it uploads, the budget holds the decoded pixels and the GPU copy
+// (AllowSize); the pixels are given back once uploaded.
+std::unique_ptr<Texture> TextureCache::Upload(const std::string& path, DecodedImage& image, bool refused)
+{
+    const uint64_t reserved = image.sized && !refused ? 2 * PixelBytes(image.width, image.height) : 0;
+    if (!image.warning.empty())
+        LogWarning("Texture %s: %s", Aster::Printable(path).c_str(), image.warning.c_str());
+    if (!image.decoded) {
         budget.Release(reserved);
         if (!refused)  // AllowSize said why
             LogError("Load failed texture: %s: not a PNG or JPEG that the player decodes",
@@ -96,8 +133,8 @@ std::unique_ptr<Texture> TextureCache::Read(const std::string& path)
         return nullptr;
     }
     auto texture = std::make_unique<Texture>(context);
-    texture->Upload(image.pixels.get(), image.width, image.height);
-    image.Release();
+    texture->Upload(image.image.pixels.get(), image.image.width, image.image.height);
+    ahead.GiveBack(std::move(image.image));
     budget.Release(reserved / 2);  // the decoded pixels
     return texture;
 }
@@ -118,6 +155,7 @@ size_t TextureCache::Count() const
 
 void TextureCache::Clear()
 {
+    ahead.Cancel();
     textures.clear();
 }
 
@@ -133,6 +171,7 @@ void TextureCache::ForgetEntry(std::map<std::string, std::unique_ptr<Texture>>::
 
 std::vector<std::unique_ptr<Texture>> TextureCache::Forget(const std::set<std::string>& paths)
 {
+    ahead.Cancel();  // a file saved may be among them
     std::vector<std::unique_ptr<Texture>> forgotten;
     for (const std::string& path : paths)
         if (auto found = textures.find(path); found != textures.end())
@@ -142,6 +181,7 @@ std::vector<std::unique_ptr<Texture>> TextureCache::Forget(const std::set<std::s
 
 std::vector<std::unique_ptr<Texture>> TextureCache::ForgetAll()
 {
+    ahead.Cancel();
     std::vector<std::unique_ptr<Texture>> forgotten;
     while (!textures.empty())
         ForgetEntry(textures.begin(), forgotten);

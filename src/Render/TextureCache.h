@@ -3,8 +3,13 @@
 // Every texture is paid for from the demo's resource budget before a pixel
 // is allocated, as its image header states its size: the decoded pixels and
 // the GPU copy while it uploads, the GPU copy afterwards. The cache owns the
-// textures; scene renderers borrow them and must be destroyed first.
+// textures; scene renderers borrow them and must be destroyed first. A
+// texture may be decoded ahead on a second thread (DecodeAhead) while the
+// demo loads other things; budget, logs and upload stay with Load, which
+// treats such a decode as its own.
 #pragma once
+
+#include "Resource/ImageDecodeAhead.h"
 
 #include <cstdint>
 #include <map>
@@ -37,6 +42,13 @@ public:
     // without reading or decoding the file again, until Forget.
     Texture* Load(const std::string& path);
 
+    // Starts decoding the image at path on the second thread, unless its
+    // texture is made or has failed; the next Load of path takes the decode.
+    // The archive must not change until the decode is taken or dropped.
+    void DecodeAhead(const std::string& path);
+    // Drops the decodes ahead that no Load took.
+    void DropDecodesAhead();
+
     size_t Count() const;  // textures made
     // Every path Load was asked for, made or failed, in name order.
     std::vector<std::string> Paths() const;
@@ -52,6 +64,7 @@ public:
 
 private:
     std::unique_ptr<Texture> Read(const std::string& path);
+    std::unique_ptr<Texture> Upload(const std::string& path, DecodedImage& image, bool refused);
     bool AllowSize(const std::string& path, int32_t width, int32_t height);
     void ForgetEntry(std::map<std::string, std::unique_ptr<Texture>>::iterator entry,
                      std::vector<std::unique_ptr<Texture>>& forgotten);
@@ -60,4 +73,5 @@ private:
     ResourceBudget& budget;
     const DemoArchive& archive;
     std::map<std::string, std::unique_ptr<Texture>> textures;  // by archive path; null: failed
+    ImageDecodeAhead ahead;  // after textures: its decodes end first
 };

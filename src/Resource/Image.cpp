@@ -5,4 +5,5 @@ void Image::Release()
     pixels.reset();
     width = 0;
     height = 0;
+    capacity = 0;
 }

@@ -16,8 +16,9 @@ struct Image {
     std::unique_ptr<uint8_t[]> pixels;
     int32_t width = 0;
     int32_t height = 0;
+    size_t capacity = 0;  // bytes the pixel block holds, at least width * height * 4
 
-    // Frees the pixels; width and height become 0.
+    // Frees the pixels; width, height and capacity become 0.
     void Release();
 };
 
@@ -30,8 +31,10 @@ constexpr uint32_t kMaxImageSide = 16384;
 // caller decides what a picture may cost (see TextureCache).
 using ImageSizeCheck = std::function<bool(int32_t width, int32_t height)>;
 
-// Releases the image first; false (image empty) when the bytes are not a
-// complete, valid PNG, the picture is larger than kMaxImageSide or
+// Releases the image first, keeping its pixel block for the new picture
+// when it is large enough (a decoder fed the blocks of pictures it decoded
+// before touches no fresh memory); false (image empty) when the bytes are
+// not a complete, valid PNG, the picture is larger than kMaxImageSide or
 // allowSize refuses it.
 bool DecodePng(Image& image, const uint8_t* bytes, size_t byteCount, const ImageSizeCheck& allowSize = nullptr);
 

@@ -144,5 +144,6 @@ bool DecodeJpeg(Image& image, const uint8_t* bytes, size_t byteCount, const Imag
     decode.pixels = nullptr;
     image.width = int32_t(decode.info.output_width);
     image.height = int32_t(decode.info.output_height);
+    image.capacity = size_t(image.width) * size_t(image.height) * 4;
     return true;
 }

@@ -48,6 +48,9 @@ struct PngDecode {
     png_infop info = nullptr;
     png_infop endInfo = nullptr;
     uint8_t* pixels = nullptr;
+    size_t capacity = 0;  // of pixels
+    std::unique_ptr<uint8_t[]> spare;  // the caller's old block, taken when large enough
+    size_t spareBytes = 0;
     png_bytep* rows = nullptr;
     uint32_t width = 0;
     uint32_t height = 0;
@@ -111,7 +114,13 @@ void RequestBgra(png_structp png, png_infop info, int bitDepth, int colorType)
 bool AllocateRows(PngDecode& decode)
 {
     size_t rowSize = size_t(decode.width) * 4;
-    decode.pixels = new (std::nothrow) uint8_t[rowSize * decode.height];
+    decode.capacity = rowSize * decode.height;
+    if (decode.spare && decode.spareBytes >= decode.capacity) {
+        decode.capacity = decode.spareBytes;
+        decode.pixels = decode.spare.release();
+    } else {
+        decode.pixels = new (std::nothrow) uint8_t[decode.capacity];
+    }
     decode.rows = new (std::nothrow) png_bytep[decode.height];
     if (!decode.pixels || !decode.rows)
         return false;
@@ -155,10 +164,12 @@ bool ReadPng(PngDecode& decode, MemoryReader& reader, const ImageSizeCheck& allo
 
 bool DecodePng(Image& image, const uint8_t* bytes, size_t byteCount, const ImageSizeCheck& allowSize)
 {
+    PngDecode decode;
+    decode.spare = std::move(image.pixels);
+    decode.spareBytes = image.capacity;
     image.Release();
     if (!ChunksFitTheFile(bytes, byteCount))
         return false;
-    PngDecode decode;
     if (!CreatePngStructs(decode))
         return false;
     MemoryReader reader{bytes, byteCount, 0};
@@ -168,5 +179,6 @@ bool DecodePng(Image& image, const uint8_t* bytes, size_t byteCount, const Image
     decode.pixels = nullptr;
     image.width = int32_t(decode.width);
     image.height = int32_t(decode.height);
+    image.capacity = decode.capacity;
     return true;
 }

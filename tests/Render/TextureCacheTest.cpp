@@ -63,13 +63,15 @@ protected:
         context = std::make_unique<RenderContext>();
     }
 
-    // Loads path through a fresh cache with the given budget; the log of
-    // both calls goes to log.
-    Texture* LoadTwice(uint64_t budgetBytes, const std::string& path)
+    // Loads path through a fresh cache with the given budget, decoded ahead
+    // on the second thread first or not; the log of both calls goes to log.
+    Texture* LoadTwice(uint64_t budgetBytes, const std::string& path, bool ahead = false)
     {
         budget = std::make_unique<ResourceBudget>(budgetBytes);
         textures = std::make_unique<TextureCache>(*context, *budget, archive);
         CaptureStdout capture;
+        if (ahead)
+            textures->DecodeAhead(path);
         Texture* first = textures->Load(path);
         EXPECT_EQ(textures->Load(path), first);
         log = capture.Finish();
@@ -138,16 +140,19 @@ TEST_F(TextureCacheTest, PicturesThatFailOrPassTheBudgetOrTheSideLimitAreReporte
         {"junk.png", fits, false, "[ERR] Load failed texture: junk.png: not a PNG or JPEG that the player decodes"},
         {"gone.png", fits, false, "[ERR] Load failed texture: gone.png: the archive holds no such file"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.path) + " in " + std::to_string(c.budget));
-        Texture* texture = LoadTwice(c.budget, c.path);
-        EXPECT_EQ(texture != nullptr, c.loaded);
-        EXPECT_EQ(budget->Used(), c.loaded ? fits / 2 : 0);
-        if (*c.logged) {
-            EXPECT_EQ(log.rfind(c.logged, 0), 0u) << log;
-            EXPECT_EQ(Lines(log), 2) << "one entry, logged once:\n" << log;
-        } else {
-            EXPECT_EQ(log, "");
+    // A decode ahead is asked and reported as the cache's own decode.
+    for (bool ahead : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.path) + " in " + std::to_string(c.budget) + (ahead ? ", decoded ahead" : ""));
+            Texture* texture = LoadTwice(c.budget, c.path, ahead);
+            EXPECT_EQ(texture != nullptr, c.loaded);
+            EXPECT_EQ(budget->Used(), c.loaded ? fits / 2 : 0);
+            if (*c.logged) {
+                EXPECT_EQ(log.rfind(c.logged, 0), 0u) << log;
+                EXPECT_EQ(Lines(log), 2) << "one entry, logged once:\n" << log;
+            } else {
+                EXPECT_EQ(log, "");
+            }
         }
     }
 }
@@ -158,9 +163,11 @@ TEST_F(TextureCacheTest, HugePictureFromASmallFileIsRefusedBeforeItsPixelsExist)
     ASSERT_LT(png.size(), 64u * 1024);
     MountArchive(archive, {{"bomb.png", png}});
     const long peakBefore = PeakKilobytes();
-    EXPECT_EQ(LoadTwice(ResourceBudget::kDefaultBytes, "bomb.png"), nullptr);
-    EXPECT_NE(log.find("bomb.png skipped: 16384x16384, more than 8192 pixels a side"), std::string::npos) << log;
-    EXPECT_LT(PeakKilobytes() - peakBefore, 64 * 1024) << "no picture-sized allocation";
+    for (bool ahead : {false, true}) {
+        EXPECT_EQ(LoadTwice(ResourceBudget::kDefaultBytes, "bomb.png", ahead), nullptr);
+        EXPECT_NE(log.find("bomb.png skipped: 16384x16384, more than 8192 pixels a side"), std::string::npos) << log;
+        EXPECT_LT(PeakKilobytes() - peakBefore, 64 * 1024) << "no picture-sized allocation, ahead " << ahead;
+    }
 }
 
 TEST_F(TextureCacheTest, RefusedTextureDrawsWithTheWhiteDefault)
