@@ -6,6 +6,10 @@
 // walk, the demo's heaviest part, including the encoder's start and finish.
 // Times are wall-clock: the rasteriser's threads and ffmpeg work beside the
 // main thread.
+//   CaptureAgainstRender - at 1280x720, batches rendered alone, captured to
+//       PNG frames and to an MP4 (the defaults: PNG level 1, x264 veryfast),
+//       interleaved round after round: png_vs_render and mp4_vs_render are
+//       the median time a frame over render alone's; *_ms_frame the medians.
 #include "App/Capture.h"
 #include "App/PngFolderSink.h"
 #include "App/VideoSink.h"
@@ -16,10 +20,13 @@
 #include "Platform/ExeFolder.h"
 #include "Platform/HeadlessWindow.h"
 
+#include "BenchFigures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -70,10 +77,10 @@ std::unique_ptr<FrameSink> OpenSink(Stage stage, const std::string& folder, int 
 {
     std::string ignored;
     if (stage == Stage::Png)
-        return std::make_unique<PngFolderSink>(folder, width, height);
+        return std::make_unique<PngFolderSink>(folder, width, height, kFastPngLevel);
     if (stage == Stage::Mp4)
-        return VideoSink::Open(folder + "/bench.mp4", FinalVideoEncoding("bench.mp4", false), width, height, kFps,
-                               ignored);
+        return VideoSink::Open(folder + "/bench.mp4", FinalVideoEncoding("bench.mp4", false, kDefaultVideoPreset),
+                               width, height, kFps, ignored);
     return nullptr;
 }
 
@@ -122,6 +129,46 @@ void BM_Capture(benchmark::State& state, Stage stage)
     state.SetItemsProcessed(state.iterations() * kBatch);
     std::filesystem::remove_all(folder);
 }
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void CaptureAgainstRender(benchmark::State& state)
+{
+    constexpr int kWidth = 1280, kHeight = 720;
+    std::string error;
+    std::unique_ptr<Rig> rig = LoadRig(kWidth, kHeight, error);
+    if (!rig) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    char pattern[] = "/tmp/aster3-bench-XXXXXX";
+    std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
+    FrameReadback readback(kWidth, kHeight);
+    std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
+    std::vector<double> render, png, mp4, pngRatios, mp4Ratios;
+    for (auto _ : state) {
+        auto time = [&](Stage stage) {
+            const double start = WallSeconds();
+            CaptureBatch(*rig, stage, readback, rgb, folder, kWidth, kHeight);
+            return (WallSeconds() - start) / kBatch;
+        };
+        render.push_back(time(Stage::Render));
+        png.push_back(time(Stage::Png));
+        mp4.push_back(time(Stage::Mp4));
+        pngRatios.push_back(png.back() / render.back());
+        mp4Ratios.push_back(mp4.back() / render.back());
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["render_ms_frame"] = Median(render) * 1000;
+    state.counters["png_ms_frame"] = Median(png) * 1000;
+    state.counters["mp4_ms_frame"] = Median(mp4) * 1000;
+    state.counters["png_vs_render"] = Median(pngRatios);
+    state.counters["mp4_vs_render"] = Median(mp4Ratios);
+}
+BENCHMARK(CaptureAgainstRender)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

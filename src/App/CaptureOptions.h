@@ -2,6 +2,9 @@
 // command line, checked for form there and carried out by RunCapture.
 #pragma once
 
+#include "App/VideoFormat.h"
+#include "Resource/PngWriter.h"
+
 #include <string>
 
 struct CaptureOptions {
@@ -16,6 +19,8 @@ struct CaptureOptions {
     bool lossless = false;  // a video keeps its frames exactly (VideoFormat.h)
     bool noAudio = false;   // a video without sound, even when the demo's music cannot be read
     bool overwrite = false; // a frames folder's old frames are removed first, not refused
+    int pngLevel = kFastPngLevel;  // PNG frames' zlib level (WritePngFile)
+    std::string videoPreset = kDefaultVideoPreset;  // H.264's speed (IsVideoPreset)
 };
 
 // True when path names a video file that capture encodes with ffmpeg: it

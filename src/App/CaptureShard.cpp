@@ -105,7 +105,7 @@ std::string PartRecordOf(const std::string& demoPath, const CaptureOptions& opti
     if (options.shards == 0 || !IsVideoPath(options.out))
         return {};
     return FormatShardRecord({options.shard, options.shards, frames, total, options.fps,
-                              ShardPartEncoding(options.out, options.lossless).codec,
+                              ShardPartEncoding(options.out, options.lossless, options.videoPreset).codec,
                               DescribeCapture(demoPath, options, to, withSound)});
 }
 

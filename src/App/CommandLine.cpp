@@ -89,6 +89,11 @@ std::string ReadCaptureOptions(const std::map<std::string_view, std::string_view
             valid = ParseSeconds(text, capture.to);
         } else if (option == "--shard") {
             valid = ParseShard(text, capture.shard, capture.shards);
+        } else if (option == "--png-level") {
+            valid = ParseNumber(text, capture.pngLevel) && capture.pngLevel >= 0 && capture.pngLevel <= kMaxPngLevel;
+        } else if (option == "--video-preset") {
+            capture.videoPreset = text;
+            valid = IsVideoPreset(text);
         }
         if (!valid)
             return BadValue(option, text);
@@ -104,6 +109,11 @@ std::string ReadCaptureOptions(const std::map<std::string_view, std::string_view
         return "--no-audio does not go with --shard: the join takes the shards' sound";
     if (capture.overwrite && IsVideoPath(capture.out))
         return "--overwrite is for a folder of PNG frames; a video is always replaced";
+    if (values.count("--png-level") && IsVideoPath(capture.out))
+        return "--png-level is for a folder of PNG frames, not a video";
+    if (values.count("--video-preset") &&
+        (!IsVideoPath(capture.out) || FinalVideoEncoding(capture.out, false, capture.videoPreset).codec != "h264"))
+        return "--video-preset is for H.264 video (.mp4 or .mkv)";
     if (capture.lossless && !IsVideoPath(capture.out))
         return "--lossless needs a video (.mp4, .mkv or .webm); PNG frames are lossless";
     // The encoders store colour at half resolution.

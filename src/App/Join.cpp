@@ -118,7 +118,7 @@ bool WriteJoined(const std::string& out, const std::vector<ShardPart>& parts, st
     }
     std::ofstream(list) << ConcatList(parts);
     std::string line;
-    bool joined = RunTool(JoinArguments(list, FinalVideoEncoding(out, false), video), line);
+    bool joined = RunTool(JoinArguments(list, FinalVideoEncoding(out, false, kDefaultVideoPreset), video), line);
     std::remove(list.c_str());
     if (!joined)
         error = "ffmpeg failed to join the parts" + (line.empty() ? "" : ": " + line);
@@ -149,7 +149,7 @@ int RunJoin(const std::string& out, const std::vector<std::string>& paths)
     if (!CheckShardsComplete(parts, error))
         return Fail("nothing joined into " + out + ": " + error);
     const std::string& codec = parts.front().record.codec;
-    if (codec != FinalVideoEncoding(target, false).codec)
+    if (codec != FinalVideoEncoding(target, false, kDefaultVideoPreset).codec)
         return Fail("the parts hold " + codec + " video, which " + out + " does not take; join them into a " +
                     (codec == "vp9" ? ".webm" : ".mp4 or .mkv") + " file");
     if (!WriteJoined(target, parts, error))

@@ -41,6 +41,14 @@ constexpr OptionInfo kOptions[] = {
     {"--no-audio", "", kCaptureMode,
      "with a video OUT: make it without sound; without this a\n"
      "demo whose music cannot be read fails the capture"},
+    {"--png-level", "N", kCaptureMode,
+     "with a PNG folder OUT: zlib's level 0 to 9 (default 1, the\n"
+     "fastest); 9 writes files about a tenth smaller in six\n"
+     "times the time"},
+    {"--video-preset", "NAME", kCaptureMode,
+     "with an .mp4 or .mkv OUT: x264's speed preset, ultrafast to\n"
+     "veryslow (default veryfast; medium takes 2.5 times the\n"
+     "processor time for a file about 9% smaller)"},
     {"--overwrite", "", kCaptureMode,
      "with a PNG folder OUT: remove the frames it holds first\n"
      "(shards write over their own frames without asking)"},

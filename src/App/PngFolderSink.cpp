@@ -21,8 +21,8 @@ bool IsFrameName(const std::string& name)
 
 }  // namespace
 
-PngFolderSink::PngFolderSink(std::string folder, int width, int height)
-    : folder(std::move(folder)), width(width), height(height)
+PngFolderSink::PngFolderSink(std::string folder, int width, int height, int level)
+    : folder(std::move(folder)), width(width), height(height), level(level)
 {
     if (this->folder.empty() || this->folder.back() != '/')
         this->folder += '/';
@@ -38,7 +38,7 @@ bool PngFolderSink::Write(const uint8_t* rgb)
 {
     char name[32];
     std::snprintf(name, sizeof name, "%06d.png", index);
-    if (!WritePngFile(folder + name, rgb, width, height)) {
+    if (!WritePngFile(folder + name, rgb, width, height, level)) {
         error = "cannot write the frame " + folder + name;
         return false;
     }

@@ -8,7 +8,8 @@
 
 class PngFolderSink : public FrameSink {
 public:
-    PngFolderSink(std::string folder, int width, int height);
+    // level: the files' zlib level (WritePngFile).
+    PngFolderSink(std::string folder, int width, int height, int level);
 
     bool Begin(const FrameSpan& span) override;
     bool Write(const uint8_t* rgb) override;
@@ -18,6 +19,7 @@ private:
     std::string folder;  // ends in '/'
     int width;
     int height;
+    int level;
     int index = 0;  // number of the next frame
 };
 

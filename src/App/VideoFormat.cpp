@@ -50,7 +50,10 @@ const Container* ContainerOf(const std::string& path)
     return nullptr;
 }
 
-std::vector<std::string> VideoCodec(bool vp9, bool lossless)
+constexpr const char* kVideoPresets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+                                          "medium",    "slow",      "slower",   "veryslow"};
+
+std::vector<std::string> VideoCodec(bool vp9, bool lossless, const std::string& preset)
 {
     if (vp9) {
         std::vector<std::string> args = {"-c:v", "libvpx-vp9", "-deadline", "good", "-cpu-used", "4", "-row-mt", "1"};
@@ -60,10 +63,15 @@ std::vector<std::string> VideoCodec(bool vp9, bool lossless)
         args.insert(args.end(), quality.begin(), quality.end());
         return args;
     }
-    return {"-c:v", "libx264", "-preset", "medium", lossless ? "-qp" : "-crf", lossless ? "0" : "18"};
+    return {"-c:v", "libx264", "-preset", preset, lossless ? "-qp" : "-crf", lossless ? "0" : "18"};
 }
 
 }  // namespace
+
+bool IsVideoPreset(std::string_view name)
+{
+    return std::find(std::begin(kVideoPresets), std::end(kVideoPresets), name) != std::end(kVideoPresets);
+}
 
 bool IsVideoPath(const std::string& path)
 {
@@ -76,21 +84,21 @@ bool IsOtherMediaPath(const std::string& path)
                        [&](const char* extension) { return EndsIn(path, extension); });
 }
 
-VideoEncoding FinalVideoEncoding(const std::string& path, bool lossless)
+VideoEncoding FinalVideoEncoding(const std::string& path, bool lossless, const std::string& preset)
 {
     const Container& container = *ContainerOf(path);
-    VideoEncoding encoding{container.vp9 ? "vp9" : "h264", VideoCodec(container.vp9, lossless), container.sound,
+    VideoEncoding encoding{container.vp9 ? "vp9" : "h264", VideoCodec(container.vp9, lossless, preset), container.sound,
                            container.output};
     encoding.output.insert(encoding.output.end(), {"-f", container.format});
     return encoding;
 }
 
 // FLAC in MP4 is still marked experimental in ffmpeg, though fully defined.
-VideoEncoding ShardPartEncoding(const std::string& out, bool lossless)
+VideoEncoding ShardPartEncoding(const std::string& out, bool lossless, const std::string& preset)
 {
     const Container& container = *ContainerOf(out);
     return {container.vp9 ? "vp9" : "h264",
-            VideoCodec(container.vp9, lossless),
+            VideoCodec(container.vp9, lossless, preset),
             {"-c:a", "flac", "-strict", "experimental"},
             {"-movflags", "+use_metadata_tags", "-f", "mp4"}};
 }

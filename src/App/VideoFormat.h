@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct VideoEncoding {
@@ -14,13 +15,20 @@ struct VideoEncoding {
     std::vector<std::string> output;  // container options, ending in -f and its name
 };
 
+// H.264's speed: x264's preset names, from ultrafast to veryslow. The
+// default favours a capture's throughput: veryfast takes 2.5 times less
+// processor time than medium for a file about 9% larger at the same quality.
+constexpr const char* kDefaultVideoPreset = "veryfast";
+bool IsVideoPreset(std::string_view name);
+
 // The video of one capture into path (IsVideoPath). Lossless keeps the YUV
-// frames that the normal encoding starts from, exactly.
-VideoEncoding FinalVideoEncoding(const std::string& path, bool lossless);
+// frames that the normal encoding starts from, exactly. preset is H.264's
+// (IsVideoPreset); VP9 has settings of its own.
+VideoEncoding FinalVideoEncoding(const std::string& path, bool lossless, const std::string& preset);
 
 // A shard's part of the video `out`: the frames encoded as the final video
 // encodes them (the join copies them), the sound without loss (the join
 // encodes the whole span's sound once), in MP4, whose time stamps count
 // frames exactly and which keeps the shard's record in the tag below.
-VideoEncoding ShardPartEncoding(const std::string& out, bool lossless);
+VideoEncoding ShardPartEncoding(const std::string& out, bool lossless, const std::string& preset);
 constexpr const char* kShardRecordTag = "aster_shard";

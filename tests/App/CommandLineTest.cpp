@@ -170,6 +170,10 @@ TEST_F(CommandLineFiles, CaptureOptionsAndTheirDefaults)
         {{"--to", "2", "--capture", "f", "--size", "33x17"}, {"f", 60, 33, 17, 0, 2}},  // odd sizes suit PNG frames
         {{"--capture", "v.mkv", "--shard", "3/4", "--lossless"}, {"v.mkv", 60, 1920, 1080, 0, -1, 3, 4, true}},
         {{"--shard", "1/1", "--capture", "f"}, {"f", 60, 1920, 1080, 0, -1, 1, 1, false}},
+        {{"--capture", "f", "--png-level", "9"}, {"f", 60, 1920, 1080, 0, -1, 0, 0, false, false, false, 9}},
+        {{"--capture", "f", "--png-level", "0"}, {"f", 60, 1920, 1080, 0, -1, 0, 0, false, false, false, 0}},
+        {{"--capture", "v.mkv", "--video-preset", "medium"},
+         {"v.mkv", 60, 1920, 1080, 0, -1, 0, 0, false, false, false, 1, "medium"}},
     };
     for (const Case& c : cases) {
         std::vector<const char*> args = {"--demo", readable.c_str()};
@@ -188,6 +192,8 @@ TEST_F(CommandLineFiles, CaptureOptionsAndTheirDefaults)
         EXPECT_EQ(got.shard, c.expected.shard);
         EXPECT_EQ(got.shards, c.expected.shards);
         EXPECT_EQ(got.lossless, c.expected.lossless);
+        EXPECT_EQ(got.pngLevel, c.expected.pngLevel);
+        EXPECT_EQ(got.videoPreset, c.expected.videoPreset);
     }
 }
 
@@ -221,6 +227,12 @@ TEST_F(CommandLineFiles, BadCaptureOptionsGiveOneLineErrors)
         {{"--demo", demo, "--shard", "1/2"}, "--capture"},
         {{"--demo", demo, "--lossless"}, "--capture"},
         {{"--demo", demo, "--capture", "f", "--lossless"}, "--lossless"},
+        {{"--demo", demo, "--capture", "f", "--png-level", "10"}, "--png-level"},
+        {{"--demo", demo, "--capture", "f", "--png-level", "-1"}, "--png-level"},
+        {{"--demo", demo, "--capture", "v.mp4", "--png-level", "9"}, "--png-level"},
+        {{"--demo", demo, "--capture", "v.mp4", "--video-preset", "fastest"}, "--video-preset"},
+        {{"--demo", demo, "--capture", "f", "--video-preset", "medium"}, "--video-preset"},
+        {{"--demo", demo, "--capture", "v.webm", "--video-preset", "medium"}, "--video-preset"},
     };
     ExpectOneLineErrors(cases);
 }
@@ -316,7 +328,7 @@ TEST_F(CommandLineFiles, EveryOptionIsRefusedOutsideItsModes)
     // A value each option takes in every mode it belongs to.
     const std::map<std::string_view, const char*> values = {
         {"--fps", "30"}, {"--size", "64x64"}, {"--from", "1"}, {"--to", "2"}, {"--shard", "1/2"},
-        {"--resource-budget", "64"}, {"--sync", "1338"}};
+        {"--resource-budget", "64"}, {"--sync", "1338"}, {"--png-level", "9"}, {"--video-preset", "slow"}};
     for (const Mode& m : modes) {
         for (const OptionInfo& option : PlayerOptions()) {
             const std::string_view name = option.name;
@@ -331,7 +343,8 @@ TEST_F(CommandLineFiles, EveryOptionIsRefusedOutsideItsModes)
             CommandLineOptions parsed = Parse(args);
             const bool belongs = option.modes & m.mode;
             SCOPED_TRACE(std::string(name) + " in mode " + std::to_string(m.mode));
-            if (belongs && name != "--no-audio" && name != "--lossless" && name != "--overwrite") {
+            if (belongs && name != "--no-audio" && name != "--lossless" && name != "--overwrite" &&
+                name != "--png-level") {
                 EXPECT_NE(parsed.action, Action::Error) << parsed.error;
             }
             if (!belongs) {
