@@ -43,7 +43,7 @@ constexpr OptionInfo kOptions[] = {
      "demo whose music cannot be read fails the capture"},
     {"--png-level", "N", kCaptureMode,
      "with a PNG folder OUT: zlib's level 0 to 9 (default 1, the\n"
-     "fastest); 9 writes files about a tenth smaller in six\n"
+     "fastest); 9 writes files about a tenth smaller in ten\n"
      "times the time"},
     {"--video-preset", "NAME", kCaptureMode,
      "with an .mp4 or .mkv OUT: x264's speed preset, ultrafast to\n"
