@@ -12,7 +12,8 @@
 //       thread): latency (save to frame end), frame (the baseline), apply
 //       (the session's BeforeFrame that applies the save: reading the folder
 //       and reloading); and the frames a save took (1: it showed in the
-//       first frame after it).
+//       first frame after it). apply_vs_frame_cpu is the apply's CPU over
+//       the baseline frame's, medians.
 //   DevFolderRead - the part of every save that reads the whole folder again
 //       into an archive (OpenDemoFolder), process CPU.
 //   DevSoakKind/<kind> - resident memory gained per save over 40 saves of
@@ -237,6 +238,7 @@ void DevReload(benchmark::State& state, const char* file)
     state.counters["frame_cpu_ms"] = Median(frameCpu) * 1000;
     state.counters["apply_cpu_ms"] = Median(applyCpu) * 1000;
     state.counters["frames"] = Median(frames);
+    state.counters["apply_vs_frame_cpu"] = Median(applyCpu) / Median(frameCpu);
 }
 
 BENCHMARK_CAPTURE(DevReload, effect, kEffect)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);

@@ -17,7 +17,7 @@ bool DemoContext::OpenArchive(const std::string& path)
 
 bool DemoContext::OpenFolder(const std::string& dir, uint64_t maxBytes, std::string& error)
 {
-    return OpenDemoFolder(dir, archive, error, maxBytes);
+    return OpenDemoFolder(dir, archive, error, maxBytes, &folderHeld);
 }
 
 SceneSource DemoContext::SceneSourceWith(TextureCache& textures)
@@ -29,7 +29,7 @@ bool DemoContext::ReadFolderAgain(const std::string& dir, uint64_t maxBytes, con
 {
     Working working(*this);
     std::string error;
-    if (changed ? UpdateDemoFolder(dir, archive, *changed, error, maxBytes) : OpenFolder(dir, maxBytes, error))
+    if (changed ? UpdateDemoFolder(dir, archive, *changed, folderHeld, error, maxBytes) : OpenFolder(dir, maxBytes, error))
         return true;
     LogError("%s: the last good demo stays", error.c_str());
     return false;

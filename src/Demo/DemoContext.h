@@ -13,6 +13,7 @@
 #include "Gfx/EffectBook.h"
 #include "Platform/Log.h"
 #include "Resource/DemoArchive.h"
+#include "Resource/DemoFolder.h"
 #include "Resource/ScriptAllowance.h"
 
 #include <cstdint>
@@ -103,6 +104,7 @@ private:
     void Heard(const char* level, const char* message);
 
     DemoArchive archive;
+    DemoFolderHeld folderHeld;  // between the reads of a demo folder (UpdateDemoFolder)
     ScriptAllowance scripts;
     EffectBook effects;
     EffectPrograms programs = EffectPrograms::KeptByContext;

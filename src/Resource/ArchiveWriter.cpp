@@ -45,6 +45,12 @@ bool LayOutDemoArchive(const std::vector<ArchiveSlot>& slots, std::vector<uint8_
             return false;
         size += 4 + slot.name.size() + 1 + size_t(slot.size) + 1;
     }
+    // Room to spare: live development lays each archive out in the block of
+    // the one before, and a save may make a file a little longer.
+    if (bytes.capacity() < size) {
+        bytes.clear();
+        bytes.reserve(size + size / 16);
+    }
     bytes.assign(size, 0);  // one allocation; the 0 after each entry's data is already there
     uint8_t* at = bytes.data();
     std::memcpy(at, "QDB\0", 4);  // not read by the player

@@ -76,6 +76,13 @@ bool DemoArchive::LoadBytes(std::vector<uint8_t> given, const std::string& fileN
     return false;
 }
 
+std::vector<uint8_t> DemoArchive::TakeBlock()
+{
+    std::vector<uint8_t> taken = std::move(block);
+    Clear();
+    return taken;
+}
+
 bool DemoArchive::ParseTable(const std::string& fileName)
 {
     problem.clear();

@@ -43,6 +43,10 @@ public:
     // run past the end of the bytes.
     bool LoadBytes(std::vector<uint8_t> bytes, const std::string& fileName);
 
+    // Empties the archive and hands back the bytes LoadBytes took (none for
+    // a mapped file), for another archive to be laid out in.
+    std::vector<uint8_t> TakeBlock();
+
     // The entry named exactly name (the last one of that name), or null.
     const ArchiveEntry* Find(const std::string& name) const;
 

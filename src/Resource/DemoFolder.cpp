@@ -270,9 +270,10 @@ bool ReadDemoFolder(const std::string& dir, DemoFolderContents& contents, std::s
 
 namespace {
 
-// The notes logged; archive replaced by what was read, when it was.
+// The notes logged; archive replaced by what was read, when it was, and
+// held brought up to date.
 bool Adopt(const std::string& dir, DemoFolderContents& contents, bool read, DemoArchive& archive,
-           std::string& error)
+           std::string& error, DemoFolderHeld* held)
 {
     for (const DemoFolderNote& note : contents.notes) {
         if (note.warning)
@@ -287,7 +288,11 @@ bool Adopt(const std::string& dir, DemoFolderContents& contents, bool read, Demo
         error = folderArchive.Problem();
         return false;
     }
-    archive = std::move(folderArchive);
+    std::swap(archive, folderArchive);
+    if (held) {
+        held->musicName = contents.musicName;
+        held->spare = folderArchive.TakeBlock();
+    }
     return true;
 }
 
@@ -298,19 +303,19 @@ fs::path PathOf(const std::string& dir, std::string name)
     return fs::path(dir) / name;
 }
 
-// The save of demo.lua may name other music, and a folder moved in or out
-// brings files no event named: then the whole folder is read again.
-bool NeedsWholeRead(const std::string& dir, const std::set<std::string>& names)
+// A folder moved in or out brings files no event named.
+bool NamesAFolder(const std::string& dir, const std::set<std::string>& names)
 {
     std::error_code ec;
     return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-        return name == kScriptName || fs::is_directory(fs::symlink_status(PathOf(dir, name), ec));
+        return fs::is_directory(fs::symlink_status(PathOf(dir, name), ec));
     });
 }
 
 }  // namespace
 
-bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& error, uint64_t maxBytes)
+bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& error, uint64_t maxBytes,
+                    DemoFolderHeld* held)
 {
     DemoFolderContents contents;
     bool read = false;
@@ -321,15 +326,16 @@ bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& e
     } catch (const fs::filesystem_error& failure) {
         error = Aster::Printable(failure.what());  // a file vanished or a folder closed while walking
     }
-    return Adopt(dir, contents, read, archive, error);
+    return Adopt(dir, contents, read, archive, error, held);
 }
 
 bool UpdateDemoFolder(const std::string& dir, DemoArchive& archive, const std::set<std::string>& names,
-                      std::string& error, uint64_t maxBytes)
+                      DemoFolderHeld& held, std::string& error, uint64_t maxBytes)
 {
-    if (NeedsWholeRead(dir, names))
-        return OpenDemoFolder(dir, archive, error, maxBytes);
+    if (NamesAFolder(dir, names))
+        return OpenDemoFolder(dir, archive, error, maxBytes, &held);
     DemoFolderContents contents;
+    contents.archive = std::move(held.spare);
     bool read = false;
     try {
         DemoFolderRules rules;
@@ -353,5 +359,7 @@ bool UpdateDemoFolder(const std::string& dir, DemoArchive& archive, const std::s
         error = Aster::Printable(failure.what());
         read = false;
     }
-    return Adopt(dir, contents, read, archive, error);
+    if (read && contents.musicName != held.musicName)
+        return OpenDemoFolder(dir, archive, error, maxBytes, &held);
+    return Adopt(dir, contents, read, archive, error, &held);
 }

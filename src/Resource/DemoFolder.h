@@ -33,6 +33,12 @@ struct DemoFolderContents {
     bool musicFound = false;             // musicName is a file of the folder (left out of archive)
 };
 
+// What a folder's archive keeps between its reads in live development.
+struct DemoFolderHeld {
+    std::string musicName;       // the music left out of the archive (DemoFolderContents)
+    std::vector<uint8_t> spare;  // the block of the archive replaced last: the next is laid out in it
+};
+
 struct DemoFolderRules {
     std::string skip;               // a file left out (an archive being written into the folder)
     bool skipOutsideLinks = false;  // skip links leading outside instead of failing
@@ -57,16 +63,21 @@ bool ReadDemoFolder(const std::string& dir, DemoFolderContents& contents, std::s
 // Replaces archive with the archive of dir's files (see ReadDemoFolder),
 // logging the notes; the files may take at most maxBytes together (0: no
 // bound). False, with one line for the user in error, when the folder
-// cannot be read; archive then stays as it was.
-bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& error, uint64_t maxBytes = 0);
+// cannot be read; archive then stays as it was. held, when given, is
+// brought up to date with the new archive.
+bool OpenDemoFolder(const std::string& dir, DemoArchive& archive, std::string& error, uint64_t maxBytes = 0,
+                    DemoFolderHeld* held = nullptr);
 
 // archive, the archive of dir's files, again after the files named (archive
 // names) were saved, moved or removed: only they are read again, every
-// other entry is taken from archive as it is. demo.lua among them, or a
-// folder, reads the whole folder again (OpenDemoFolder). False as
-// OpenDemoFolder; archive then stays as it was.
+// other entry is taken from archive as it is, into held's spare block (a
+// fresh block of the whole archive at every save costs more in new pages
+// than the copy). A folder among the names, or a demo.lua that names other
+// music than held (the old music then comes in, the new one goes), reads
+// the whole folder again (OpenDemoFolder). False as OpenDemoFolder; archive
+// then stays as it was.
 bool UpdateDemoFolder(const std::string& dir, DemoArchive& archive, const std::set<std::string>& names,
-                      std::string& error, uint64_t maxBytes = 0);
+                      DemoFolderHeld& held, std::string& error, uint64_t maxBytes = 0);
 
 // The music a demo.lua text names (its soundfile, read as the demo's load
 // reads it), run in the script sandbox with an allowance of its own; empty

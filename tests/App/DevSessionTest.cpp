@@ -482,9 +482,11 @@ TEST_F(DevReloadTest, EachFilesErrorStaysUntilThatFileIsFixed)
     }
 }
 
-// A save reads again only the files it names. A file changed behind the
-// watcher's back (through a hard link from outside the folder, which gives
-// no event) keeps the bytes read before until R reads the whole folder.
+// A save reads again only the files it names, demo.lua too while it names
+// the same music. A file changed behind the watcher's back (through a hard
+// link from outside the folder, which gives no event) keeps the bytes read
+// before until R, or a demo.lua naming other music (which the archive must
+// then leave out instead), reads the whole folder.
 TEST_F(DevReloadTest, ASaveReadsAgainOnlyTheFilesItNames)
 {
     const std::string outside = folder.substr(0, folder.size() - 1) + "-paint.png";
@@ -496,11 +498,26 @@ TEST_F(DevReloadTest, ASaveReadsAgainOnlyTheFilesItNames)
         const ArchiveEntry* entry = demo->Context().Archive().Find("paint.png");
         return entry ? std::string(reinterpret_cast<const char*>(entry->data), entry->size) : std::string();
     };
+    auto saved = [&](const char* name, const std::string& bytes) {
+        const int reloads = session->Reloads();
+        Save(name, bytes);
+        return WaitFor([&] {
+            session->BeforeFrame();
+            return session->Reloads() > reloads;
+        });
+    };
+    CaptureStdout quiet;
     Save("flat.fx", DemoScenes::FlatEffect(".bgra"));
     EXPECT_TRUE(Shows(224, 224, kBlue));
     EXPECT_EQ(held(), before);
+    ASSERT_TRUE(saved("demo.lua", ReloadScript("1,0,0,1") + "-- saved again\n"));
+    EXPECT_EQ(held(), before);
     session->ReloadAll();
     EXPECT_EQ(held(), after);
+    const std::string third = Png(folder, {0, 0, 255});
+    std::ofstream(outside, std::ios::binary | std::ios::trunc) << third;
+    ASSERT_TRUE(saved("demo.lua", ReloadScript("1,0,0,1") + "soundfile = 'other.wav'\n"));
+    EXPECT_EQ(held(), third);
     std::filesystem::remove(outside);
 }
 
