@@ -2,7 +2,6 @@
 
 #include "App/KeyTable.h"
 #include "Core/PrintableText.h"
-#include "Platform/FileBytes.h"
 #include "Platform/Log.h"
 #include "Resource/SyncDocumentWriter.h"
 #include "Resource/SyncTrackFile.h"
@@ -261,14 +260,14 @@ bool TrackEditor::SaveTrackFiles()
     bool saved = true;
     for (const SyncTrack& track : tracks) {
         const std::string name = SyncTrackFileName(trackBase, track.Name());
-        const std::filesystem::path path = std::filesystem::path(folder) / name;
         std::error_code error;
+        const std::filesystem::path path = std::filesystem::path(folder) / name;
         if (!SyncTrackFileNameStaysInside(name) || !std::filesystem::exists(path, error))
             continue;
-        const std::vector<uint8_t> bytes = SyncTrackFileBytes(track);
         std::string why;
-        if (!WriteFileReplacing(path.string(), bytes.data(), bytes.size(), why)) {
-            LogError("Cannot write sync track file %s: %s", Aster::Printable(path.string()).c_str(), why.c_str());
+        if (!WriteSyncTrackFile(folder, name, track, why)) {
+            LogError("Cannot save sync track '%s': %s", Aster::Printable(track.Name()).c_str(),
+                     Aster::Printable(why).c_str());
             saved = false;
         }
     }

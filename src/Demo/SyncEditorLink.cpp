@@ -2,7 +2,6 @@
 
 #include "Core/PrintableText.h"
 #include "Demo/Demo.h"
-#include "Platform/FileBytes.h"
 #include "Platform/Log.h"
 #include "Platform/TickCount.h"
 #include "Resource/SyncTrackFile.h"
@@ -214,9 +213,8 @@ void SyncEditorLink::TellRow()
     client.Queue(message);
 }
 
-// Each file is written through a temporary file and a rename, so the
-// folder watcher never reads half a track. They go where the demo reads
-// them: beside its sync document, named after it.
+// The files go where the demo reads them: beside its sync document, named
+// after it.
 void SyncEditorLink::SaveTracks() const
 {
     std::string scriptFolder = demo.BaseDir();
@@ -224,18 +222,12 @@ void SyncEditorLink::SaveTracks() const
     int saved = 0;
     for (const SyncTrack& track : demo.Tracks()) {
         const std::string file = scriptFolder + SyncTrackFileName(demo.SyncBase(), track.Name());
-        if (!SyncTrackFileNameStaysInside(file)) {
-            LogWarning("sync editor: track '%s' is not saved: its file %s would lie outside the demo folder",
-                       Aster::Printable(track.Name()).c_str(), Aster::Printable(file).c_str());
-            continue;
-        }
-        const std::vector<uint8_t> bytes = SyncTrackFileBytes(track);
-        const std::string path = (std::filesystem::path(folder) / file).string();
         std::string why;
-        if (WriteFileReplacing(path, bytes.data(), bytes.size(), why))
+        if (WriteSyncTrackFile(folder, file, track, why))
             ++saved;
         else
-            LogError("sync editor: cannot write %s: %s", Aster::Printable(path).c_str(), why.c_str());
+            LogWarning("sync editor: track '%s' is not saved: %s", Aster::Printable(track.Name()).c_str(),
+                       Aster::Printable(why).c_str());
     }
     LogInfo("sync editor: saved %d of %zu tracks into %s", saved, demo.Tracks().Count(),
             Aster::Printable(folder).c_str());

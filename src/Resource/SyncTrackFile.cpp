@@ -2,9 +2,11 @@
 
 #include "Core/ByteCursor.h"
 #include "Core/ByteWriter.h"
+#include "Platform/FileBytes.h"
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 static bool KeptInTrackFileName(unsigned char c)
 {
@@ -114,4 +116,20 @@ std::vector<uint8_t> SyncTrackFileBytes(const SyncTrack& track)
         writer.Put(uint8_t(key.interpolation));
     }
     return writer.Bytes();
+}
+
+bool WriteSyncTrackFile(const std::string& folder, const std::string& fileName, const SyncTrack& track,
+                        std::string& why)
+{
+    if (!SyncTrackFileNameStaysInside(fileName)) {
+        why = "its file " + fileName + " would lie outside the demo folder";
+        return false;
+    }
+    const std::vector<uint8_t> bytes = SyncTrackFileBytes(track);
+    const std::string path = (std::filesystem::path(folder) / fileName).string();
+    std::string error;
+    if (WriteFileReplacing(path, bytes.data(), bytes.size(), error))
+        return true;
+    why = "cannot write " + path + ": " + error;
+    return false;
 }

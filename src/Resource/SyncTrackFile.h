@@ -31,3 +31,10 @@ bool SyncTrackFileNameStaysInside(const std::string& fileName);
 bool ReadSyncTrackFile(std::span<const uint8_t> bytes, SyncTrack& track, std::string& error);
 
 std::vector<uint8_t> SyncTrackFileBytes(const SyncTrack& track);
+
+// Writes track into folder/fileName (fileName relative, as SyncTrackFileName
+// gives it) through a temporary file and a rename, so a folder watcher never
+// reads half a track. False, with why set, when fileName would leave the
+// folder or the write fails.
+bool WriteSyncTrackFile(const std::string& folder, const std::string& fileName, const SyncTrack& track,
+                        std::string& why);
