@@ -32,9 +32,13 @@ void AsterWindow::OnDraw()
         Present();
         return;
     }
+    if (demo)
+        demo->BeginScreen();
     BeginDemoFrame();
     const double frameTime = DrawDemoStage();
     EndDemoFrame();
+    if (demo)
+        demo->EndScreen();
     if (devOverlay) {
         trackView->Draw(*demo, *devSession, frameTime, width, height);
         devOverlay->Draw(*demo, *devSession, frameTime, width, height);  // above the track view where they meet

@@ -56,6 +56,10 @@ public:
         syncHost = host;
         syncPort = port;
     }
+    // --preview-scale: in --dev, the demo's buffers and picture are drawn
+    // at 1/scale of their size (1, 2 or 4) from the start; P cycles it
+    // (set before PlayDemo).
+    void SetPreviewScale(int scale) { previewScale = scale; }
     // --strict: the first error entry of a demo started from now on ends
     // the player (StrictMode.h).
     void SetStrict(bool on) { strict = on; }
@@ -80,6 +84,7 @@ private:
     bool devMode = false;
     std::string syncHost;  // empty: no sync editor link
     uint16_t syncPort = 0;
+    int previewScale = 1;
     bool strict = false;
     std::unique_ptr<DevSession> devSession;        // --dev, once the demo started
     std::unique_ptr<DevOverlay> devOverlay;        // with the session

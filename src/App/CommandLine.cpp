@@ -296,6 +296,13 @@ CommandLineOptions ParseCommandLine(int argc, const char* const* argv)
                            "' for --sync: it needs [HOST:]PORT, a port from 1 to 65535");
         values.erase(sync);
     }
+    if (auto scale = values.find("--preview-scale"); scale != values.end()) {
+        if (scale->second != "1" && scale->second != "2" && scale->second != "4")
+            return Failure("bad value '" + std::string(scale->second) +
+                           "' for --preview-scale: it needs 1 (full), 2 (a half) or 4 (a quarter)");
+        options.previewScale = scale->second[0] - '0';
+        values.erase(scale);
+    }
     if (mode == kLauncherMode)
         return options;
     options.demoPath = values["--demo"];

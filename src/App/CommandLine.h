@@ -24,6 +24,7 @@ struct CommandLineOptions {
     double from = 0;          // Launcher, PlayDemo: the demo second to start at
     std::string syncHost;     // PlayDemo with --dev --sync: the sync editor's host; empty: no link
     uint16_t syncPort = 0;
+    int previewScale = 1;     // PlayDemo with --dev: buffers and picture drawn at 1/previewScale (1, 2 or 4)
     CaptureOptions capture;   // Capture
     std::string exportDir;    // ExportWeb: the folder to write
     std::string joinOut;      // Join: the video to make

@@ -46,8 +46,10 @@ void AsterWindow::StartDemo()
     loadScreen = std::make_unique<LoadScreen>(*this, *gui);
     demo->SetLoadProgress([this](int done, int total) { return loadScreen->OnProgress(done, total); });
     OnDraw();  // the empty bar, before the first resource
-    if (devMode)
+    if (devMode) {
         devSession = std::make_unique<DevSession>(*demo, location.folder);
+        demo->SetPreviewScale(previewScale);  // before the load makes the buffers
+    }
     std::string error;
     if (!LoadDemo(*demo, location, error)) {
         std::fflush(stdout);

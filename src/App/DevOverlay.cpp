@@ -90,7 +90,7 @@ std::vector<std::string> DevOverlay::Lines(const Demo& demo, const DevSession& s
     const std::string grid = demo.Tempo() ? "  bar " + BeatGridText(*demo.Tempo(), t) : "";
     lines.push_back(DemoTimeText(t) + grid + (demo.Clock().IsPaused() ? "  paused" : ""));
     lines.push_back((frameMs > 0 ? Format("frame %.1f ms  %.0f fps", frameMs, 1000 / frameMs) : "frame -") +
-                    Format("  reloads %.0f", session.Reloads()));
+                    "  scale " + PreviewScaleText(demo.PreviewScale()) + Format("  reloads %.0f", session.Reloads()));
     lines.push_back(session.HasLoop() ? Format("loop %.2f - %.2f s", session.LoopStart(), session.LoopEnd())
                                       : "no loop");
     std::vector<std::string> items;

@@ -17,6 +17,7 @@ constexpr double kStep = 1;        // seconds per Left/Right
 constexpr double kShiftStep = 10;  // with Shift
 constexpr double kFrameStep = 1.0 / 60;  // per , and .: a frame at the capture's default rate
 constexpr size_t kProblemLines = 8;
+constexpr int kSmallestPreview = 4;  // P cycles down to a quarter a side
 // A time the clock gives (a sample of the music) may lie a hair before the
 // beat line it was sought to; so close to a line counts as on it, in beats.
 constexpr double kLineSlack = 1e-3;
@@ -29,6 +30,11 @@ std::string ArchiveName(std::string path)
 }
 
 }  // namespace
+
+std::string PreviewScaleText(int scale)
+{
+    return scale == 1 ? "full" : "1/" + std::to_string(scale);
+}
 
 DevSession::DevSession(Demo& demo, const std::string& folder)
     : demo(demo), folder(folder), trackEditor(demo.Tracks())
@@ -253,6 +259,14 @@ double DevSession::NearestRow(double t) const
     return tempo ? tempo->TimeOfRow(std::round(tempo->RowAt(t))) : t;
 }
 
+// Full, a half, a quarter a side, and full again.
+void DevSession::CyclePreviewScale()
+{
+    const int scale = demo.PreviewScale() >= kSmallestPreview ? 1 : demo.PreviewScale() * 2;
+    demo.SetPreviewScale(scale);
+    LogInfo("preview scale %s", PreviewScaleText(scale).c_str());
+}
+
 // A cursor moved while paused takes the demo along; a track added (or its
 // adding undone) is mapped to its uniform for the next frame.
 bool DevSession::OnTrackViewKey(int key)
@@ -297,6 +311,7 @@ bool DevSession::OnKeyDown(int key)
     case KeyAction::ReloadAll: ReloadAll(); break;
     case KeyAction::ToggleOverlay: overlayShown = !overlayShown; break;
     case KeyAction::ToggleTrackView: trackViewShown = !trackViewShown; break;
+    case KeyAction::CyclePreviewScale: CyclePreviewScale(); break;
     case KeyAction::TrackRowUp:  // the track view's, found only while it shows
     case KeyAction::TrackRowDown:
     case KeyAction::TrackColumnLeft:

@@ -17,6 +17,9 @@
 
 class Demo;
 
+// "full", "1/2", "1/4": a preview scale as the overlay and the log show it.
+std::string PreviewScaleText(int scale);
+
 class DevSession {
 public:
     // Watches folder, the demo folder demo loads from: made before the load,
@@ -83,6 +86,7 @@ private:
     double NearestRow(double t) const;
     void ForgetProblems();
     bool OnTrackViewKey(int key);
+    void CyclePreviewScale();
     void NoteSync();
 
     Demo& demo;

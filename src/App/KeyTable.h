@@ -22,6 +22,7 @@ enum class KeyAction {
     ReloadAll,
     ToggleOverlay,
     ToggleTrackView,
+    CyclePreviewScale,
     TrackRowUp,
     TrackRowDown,
     TrackColumnLeft,

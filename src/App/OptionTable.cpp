@@ -76,6 +76,11 @@ constexpr OptionInfo kOptions[] = {
      "replace the tracks', it seeks, pauses and plays the demo\n"
      "and saves the tracks into the demo folder",
      true},
+    {"--preview-scale", "N", kDevMode,
+     "with --dev: draw the demo's buffers and picture at 1/N of\n"
+     "their size a side, N 1 (full, the default), 2 or 4, and\n"
+     "stretch the picture over the window: a machine without a\n"
+     "GPU edits at a higher frame rate. The key P cycles it"},
     {"--print-music", "", kPrintMusicMode,
      "with --demo alone: print the path of the music file the\n"
      "demo plays, relative to its folder (nothing when it has\n"

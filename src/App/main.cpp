@@ -70,6 +70,7 @@ int main(int argc, char** argv)
     window.SetResourceBudget(options.resourceBudget);
     window.SetDevMode(options.dev);
     window.SetSyncEditor(options.syncHost, options.syncPort);
+    window.SetPreviewScale(options.previewScale);
     window.SetStrict(options.strict);
     if (options.action == CommandLineOptions::Action::PlayDemo)
         window.PlayDemo(DemoLocationOf(options.demoPath), options.fullscreen);

@@ -29,6 +29,7 @@
 #include <vector>
 
 class Effect;
+class FrameBufferObject;
 class RenderBuffer;
 class RenderContext;
 class ScriptHost;
@@ -119,6 +120,22 @@ public:
     const std::vector<std::string>& Reloaded() const { return reloads.Reloaded(); }
 
     void Resize(int w, int h);
+
+    // Live development's preview scale (1, 2 or 4), kept in the context:
+    // from now on every render buffer is made at 1/scale of its declared
+    // size, and between BeginScreen and EndScreen the entries aimed at the
+    // screen draw into a target of 1/scale of the window, which EndScreen
+    // stretches over the window (linearly filtered). The script, the
+    // records and the budget keep the declared sizes; the time, the music
+    // and everything loaded stay. What the buffers held is gone.
+    void SetPreviewScale(int scale);
+    int PreviewScale() const { return context.PreviewScale(); }
+    // Around the frame's Render on a window; at full scale they do nothing.
+    // A driver that cannot stretch a frame falls back to full scale, with a
+    // line in the log.
+    void BeginScreen();
+    void EndScreen();
+
     // Draws every render entry once at its start time, then the frame at 0,
     // all into one pixel, before the clock runs.
     void WarmUp();
@@ -158,6 +175,9 @@ public:
     RenderBuffer* FindBuffer(const std::string& name) const;
     Aster::Scene* FindScene(const std::string& name) const;
     Effect* FindEffect(const std::string& name) const;
+    // What the screen entries draw into at a preview scale below full;
+    // null at full scale.
+    const FrameBufferObject* ScreenTarget() const { return screenTarget.get(); }
     size_t BufferCount() const { return buffers.size(); }
     size_t SceneCount() const { return scenes.size(); }
     size_t EffectCount() const { return effects.size(); }
@@ -256,6 +276,8 @@ private:
     void ReplayLastUpdates();
     std::unique_ptr<Aster::Scene> MakeScene(const std::string& name, const std::string& path);
     void RunEntry(const RenderEntry& entry, double t);  // t: while the entry is active
+    // The screen entries' target at a preview scale below full; none at full.
+    void MakeScreenTarget();
     void DrawScene(const RenderEntry& entry, float localTime);
     void SetEffectParams(const RenderEntry& entry, Effect& effect, float localTime);
     void Clear(const RenderEntry& entry);
@@ -268,6 +290,7 @@ private:
     DemoClock clock;
     int width = 1920;
     int height = 1080;
+    std::unique_ptr<FrameBufferObject> screenTarget;  // at a preview scale below full (MakeScreenTarget)
     std::map<std::string, std::unique_ptr<RenderBuffer>> buffers;
     std::map<std::string, std::unique_ptr<Aster::Scene>> scenes;
     std::vector<std::unique_ptr<ProcessEntry>> processes;

@@ -61,6 +61,12 @@ public:
     EffectPrograms Programs() const { return programs; }
     void SetPrograms(EffectPrograms release) { programs = release; }
 
+    // Live development's preview scale: the demo's render buffers and its
+    // picture on the window are drawn at 1/scale of their size (1, 2 or 4).
+    // A capture never sets it. The demo applies it (Demo::SetPreviewScale).
+    int PreviewScale() const { return previewScale; }
+    void SetPreviewScale(int scale) { previewScale = scale; }
+
     // What the demo's scenes load from: this archive, these scripts and
     // programs, and the demo's texture cache.
     SceneSource SceneSourceWith(TextureCache& textures);
@@ -108,6 +114,7 @@ private:
     ScriptAllowance scripts;
     EffectBook effects;
     EffectPrograms programs = EffectPrograms::KeptByContext;
+    int previewScale = 1;
     std::string firstError;
     void (*errorHook)(const char* message) = nullptr;
     ProblemBook problems;

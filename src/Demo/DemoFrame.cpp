@@ -62,7 +62,7 @@ void Demo::RunEntry(const RenderEntry& entry, double t)
     if (entry.target)
         entry.target->BindTarget();
     else
-        SetScreenViewport(width, height);
+        SetScreenViewport(ScaledSide(width, context.PreviewScale()), ScaledSide(height, context.PreviewScale()));
     if (entry.scene)
         DrawScene(entry, localTime);
     else
@@ -132,6 +132,8 @@ void Demo::Clear(const RenderEntry& entry)
     }
 }
 
+// The scenes' projections keep the window's proportions at every preview
+// scale.
 void Demo::Resize(int w, int h)
 {
     width = w;
@@ -140,6 +142,7 @@ void Demo::Resize(int w, int h)
         scene->Data().width = w;
         scene->Data().height = h;
     }
+    MakeScreenTarget();
 }
 
 // Each entry once at its start time, into one pixel: programs link, textures

@@ -209,7 +209,9 @@ void Demo::LoadBuffers(ScriptHost& host)
         }
         if (const RenderBuffer* replaced = FindBuffer(name))
             budget.Release(replaced->Bytes());
-        buffers[name] = old ? std::move(old) : std::make_unique<RenderBuffer>(renderContext, name, color, depth, w, h);
+        buffers[name] = old ? std::move(old)
+                            : std::make_unique<RenderBuffer>(renderContext, name, color, depth, w, h,
+                                                             context.PreviewScale());
         bufferFormats[name] = format;
     }
 }

@@ -121,7 +121,8 @@ void Demo::AddBuffer(const BufferRecord& record)
         return;
     }
     buffers[record.name] =
-        std::make_unique<RenderBuffer>(renderContext, record.name, record.color, record.depth, w, h);
+        std::make_unique<RenderBuffer>(renderContext, record.name, record.color, record.depth, w, h,
+                                       context.PreviewScale());
 }
 
 // False when the budget stops the scenes.

@@ -146,6 +146,17 @@ void FrameBufferObject::UnbindTarget()
     savedFramebuffer = 0;
 }
 
+bool FrameBufferObject::StretchOntoScreen(int screenWidth, int screenHeight)
+{
+    if (!RequireGLEntryPoints(GLFeature::FramebufferBlit, "FrameBufferObject"))
+        return false;
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, framebuffer);
+    glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, 0);
+    glBlitFramebufferEXT(0, 0, width, height, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    return true;
+}
+
 void FrameBufferObject::BindColorTexture(int unit)
 {
     BindOnUnit(unit, colorTexture);

@@ -49,6 +49,12 @@ public:
     // Binds what BindTarget found bound (0 when it bound nothing). No nesting.
     void UnbindTarget();
 
+    // Stretches the colour texture, linearly filtered, over the default
+    // framebuffer's area of width x height, and leaves the default
+    // framebuffer bound. Call outside BindTarget; the scissor test clips it.
+    // False, with one log line, without GL_EXT_framebuffer_blit.
+    bool StretchOntoScreen(int width, int height);
+
     // Binds the colour or depth texture to texture unit `unit` (0-based) and
     // leaves that unit active.
     void BindColorTexture(int unit);

@@ -14,6 +14,7 @@
 #define ASTER_GL_ALL_ENTRY_POINTS(X)               \
     ASTER_GL_MULTITEXTURE_ENTRY_POINTS(X)          \
     ASTER_GL_FRAMEBUFFER_ENTRY_POINTS(X)           \
+    ASTER_GL_FRAMEBUFFER_BLIT_ENTRY_POINTS(X)      \
     ASTER_GL_BUFFER_OBJECT_ENTRY_POINTS(X)         \
     ASTER_GL_SHADER_ENTRY_POINTS(X)                \
     ASTER_GL_BLEND_FUNC_SEPARATE_ENTRY_POINTS(X)   \
@@ -57,6 +58,8 @@ bool LoadGLExtensions()
     if (!HasGLExtension("GL_EXT_framebuffer_object"))
         return false;
     ASTER_GL_FRAMEBUFFER_ENTRY_POINTS(ASTER_GL_RESOLVE)
+    if (HasGLExtension("GL_EXT_framebuffer_blit"))
+        ASTER_GL_FRAMEBUFFER_BLIT_ENTRY_POINTS(ASTER_GL_RESOLVE)
 
     if (!HasGLExtension("GL_ARB_pixel_buffer_object"))
         return false;
@@ -120,6 +123,10 @@ bool RequireGLEntryPoints(GLFeature feature, const char* caller)
             ASTER_GL_NEEDS(glActiveTexture),           ASTER_GL_NEEDS(glGenFramebuffersEXT),
             ASTER_GL_NEEDS(glDeleteFramebuffersEXT),   ASTER_GL_NEEDS(glBindFramebufferEXT),
             ASTER_GL_NEEDS(glFramebufferTexture2DEXT), ASTER_GL_NEEDS(glCheckFramebufferStatusEXT)};
+        return AllResolved(needed, caller);
+    }
+    case GLFeature::FramebufferBlit: {
+        const EntryPoint needed[] = {ASTER_GL_NEEDS(glBindFramebufferEXT), ASTER_GL_NEEDS(glBlitFramebufferEXT)};
         return AllResolved(needed, caller);
     }
     case GLFeature::BufferObjects: {

@@ -23,11 +23,12 @@ bool ExtensionStringContains(const char* extensions, const char* name);
 
 // Tests the extension groups in order and resolves each passed group's entry
 // points. Returns false at the first group whose extension is missing; the
-// groups before it stay resolved. Needs a current GL context.
+// groups before it stay resolved (the framebuffer blit, resolved where
+// present, decides nothing). Needs a current GL context.
 bool LoadGLExtensions();
 
 // The entry points that each kind of caller uses.
-enum class GLFeature { Multitexture, Framebuffers, BufferObjects, ShaderPrograms };
+enum class GLFeature { Multitexture, Framebuffers, FramebufferBlit, BufferObjects, ShaderPrograms };
 
 // True when every entry point the feature's callers use is resolved;
 // otherwise logs one error naming caller and the missing entry point.
@@ -94,6 +95,11 @@ bool RequireGLEntryPoints(GLFeature feature, const char* caller);
     X(PFNGLRENDERBUFFERSTORAGEEXTPROC, glRenderbufferStorageEXT) \
     X(PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC, glFramebufferRenderbufferEXT) \
     X(PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC, glCheckFramebufferStatusEXT)
+
+// Resolved where the driver has it, gating nothing else: only --dev's
+// preview scale stretches a frame with it.
+#define ASTER_GL_FRAMEBUFFER_BLIT_ENTRY_POINTS(X) \
+    X(PFNGLBLITFRAMEBUFFEREXTPROC, glBlitFramebufferEXT)
 
 #define ASTER_GL_BUFFER_OBJECT_ENTRY_POINTS(X) \
     X(PFNGLGENBUFFERSARBPROC, glGenBuffersARB) \
@@ -215,6 +221,7 @@ bool RequireGLEntryPoints(GLFeature feature, const char* caller);
 #define ASTER_GL_DECLARE_ENTRY_POINT(type, name) extern type aster_##name;
 ASTER_GL_MULTITEXTURE_ENTRY_POINTS(ASTER_GL_DECLARE_ENTRY_POINT)
 ASTER_GL_FRAMEBUFFER_ENTRY_POINTS(ASTER_GL_DECLARE_ENTRY_POINT)
+ASTER_GL_FRAMEBUFFER_BLIT_ENTRY_POINTS(ASTER_GL_DECLARE_ENTRY_POINT)
 ASTER_GL_BUFFER_OBJECT_ENTRY_POINTS(ASTER_GL_DECLARE_ENTRY_POINT)
 ASTER_GL_SHADER_ENTRY_POINTS(ASTER_GL_DECLARE_ENTRY_POINT)
 ASTER_GL_BLEND_FUNC_SEPARATE_ENTRY_POINTS(ASTER_GL_DECLARE_ENTRY_POINT)
@@ -281,6 +288,7 @@ ASTER_GL_BLEND_EQUATION_SEPARATE_ENTRY_POINTS(ASTER_GL_DECLARE_ENTRY_POINT)
 #define glRenderbufferStorageEXT aster_glRenderbufferStorageEXT
 #define glFramebufferRenderbufferEXT aster_glFramebufferRenderbufferEXT
 #define glCheckFramebufferStatusEXT aster_glCheckFramebufferStatusEXT
+#define glBlitFramebufferEXT aster_glBlitFramebufferEXT
 #define glGenBuffersARB aster_glGenBuffersARB
 #define glBindBufferARB aster_glBindBufferARB
 #define glBufferDataARB aster_glBufferDataARB

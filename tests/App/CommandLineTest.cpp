@@ -328,7 +328,8 @@ TEST_F(CommandLineFiles, EveryOptionIsRefusedOutsideItsModes)
     // A value each option takes in every mode it belongs to.
     const std::map<std::string_view, const char*> values = {
         {"--fps", "30"}, {"--size", "64x64"}, {"--from", "1"}, {"--to", "2"}, {"--shard", "1/2"},
-        {"--resource-budget", "64"}, {"--sync", "1338"}, {"--png-level", "9"}, {"--video-preset", "slow"}};
+        {"--resource-budget", "64"}, {"--sync", "1338"}, {"--png-level", "9"}, {"--video-preset", "slow"},
+        {"--preview-scale", "2"}};
     for (const Mode& m : modes) {
         for (const OptionInfo& option : PlayerOptions()) {
             const std::string_view name = option.name;
@@ -427,6 +428,44 @@ TEST_F(CommandLineFiles, SyncTakesTheEditorsAddressWithDevOnly)
         {{"--demo", demo, "--dev", "--sync", ":1338"}, "':1338' for --sync"},
         {{"--demo", demo, "--dev", "--sync", "studio"}, "'studio' for --sync"},
         {{"--demo", demo, "--dev", "--sync", "1", "--sync", "2"}, "--sync given more than once"},
+    };
+    ExpectOneLineErrors(errors);
+}
+
+// --preview-scale takes a half or a quarter, or full, in --dev alone: a
+// capture never scales.
+TEST_F(CommandLineFiles, PreviewScaleIsFullHalfOrQuarterWithDevOnly)
+{
+    std::ofstream(folder + "/demo.lua") << "Render = {}";
+    const char* demo = folder.c_str();
+    struct Case {
+        std::vector<const char*> args;
+        int scale;
+    } cases[] = {
+        {{"--demo", demo, "--dev"}, 1},
+        {{"--demo", demo, "--dev", "--preview-scale", "1"}, 1},
+        {{"--demo", demo, "--dev", "--preview-scale", "2"}, 2},
+        {{"--preview-scale", "4", "--demo", demo, "--dev"}, 4},
+    };
+    for (const Case& c : cases) {
+        CommandLineOptions options = Parse(c.args);
+        SCOPED_TRACE(c.args.back());
+        ASSERT_EQ(options.action, Action::PlayDemo) << options.error;
+        EXPECT_EQ(options.previewScale, c.scale);
+    }
+    const std::string video = folder + "/v.mp4";
+    const ErrorCase errors[] = {
+        {{"--demo", demo, "--dev", "--preview-scale", "3"}, "'3' for --preview-scale"},
+        {{"--demo", demo, "--dev", "--preview-scale", "0"}, "'0' for --preview-scale"},
+        {{"--demo", demo, "--dev", "--preview-scale", "8"}, "'8' for --preview-scale"},
+        {{"--demo", demo, "--dev", "--preview-scale", "2.0"}, "'2.0' for --preview-scale"},
+        {{"--demo", demo, "--dev", "--preview-scale", "1/2"}, "'1/2' for --preview-scale"},
+        {{"--demo", demo, "--dev", "--preview-scale", ""}, "'' for --preview-scale"},
+        {{"--demo", demo, "--dev", "--preview-scale"}, "--preview-scale needs a value"},
+        {{"--demo", demo, "--dev", "--preview-scale", "2", "--preview-scale", "2"}, "given more than once"},
+        {{"--demo", readable.c_str(), "--preview-scale", "2"}, "--preview-scale needs --dev"},
+        {{"--demo", readable.c_str(), "--capture", video.c_str(), "--preview-scale", "2"}, "--preview-scale needs --dev"},
+        {{"--preview-scale", "2"}, "--preview-scale needs --dev"},
     };
     ExpectOneLineErrors(errors);
 }

@@ -92,7 +92,7 @@ TEST_F(DevOverlayTest, LinesTellTimeLoopAndActiveEntries)
     const std::vector<std::string> lines = overlay->Lines(*demo, *session, demo->Clock().GetTime());
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "3.000 s  00:03.00  paused");
-    EXPECT_EQ(lines[1], "frame -  reloads 0");  // no frame drawn yet
+    EXPECT_EQ(lines[1], "frame -  scale full  reloads 0");  // no frame drawn yet
     EXPECT_EQ(lines[2], "loop 3.00 - 4.00 s");
     EXPECT_EQ(lines[3], "Render quad > screen (flat)");
     EXPECT_EQ(lines[4], "Process quad");

@@ -32,6 +32,7 @@ TEST(KeyTable, TrackViewRowsComeFirstWhileItShows)
         {'S', true, true, KeyAction::TrackSave},
         {'T', false, false, KeyAction::ToggleTrackView},
         {'T', false, true, KeyAction::ToggleTrackView},
+        {'P', false, true, KeyAction::CyclePreviewScale},
         {VirtualKey::Up, false, false, kNone},
         {kTypedKeys, false, true, KeyAction::TrackType},
         {'R', true, false, KeyAction::ReloadAll},  // Ctrl changes nothing where no row asks for it
@@ -42,6 +43,7 @@ TEST(KeyTable, TrackViewRowsComeFirstWhileItShows)
                                                           << (c.trackView ? " in the track view" : "");
     }
     EXPECT_EQ(FindKey(VirtualKey::Left, false, false, true), nullptr);  // no --dev: no view either
+    EXPECT_EQ(FindKey('P', false), nullptr);                             // nor a preview scale
 }
 
 TEST(KeyTable, TypedCharactersOfValuesAndNames)

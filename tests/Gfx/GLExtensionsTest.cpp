@@ -40,8 +40,8 @@ TEST(GLExtensions, AllGroupsResolveOnHeadlessContext)
     EXPECT_FALSE(HasGLExtension("GL_ARB_multi"));
     ASSERT_TRUE(LoadGLExtensions());
 
-    for (GLFeature feature : {GLFeature::Multitexture, GLFeature::Framebuffers, GLFeature::BufferObjects,
-                              GLFeature::ShaderPrograms})
+    for (GLFeature feature : {GLFeature::Multitexture, GLFeature::Framebuffers, GLFeature::FramebufferBlit,
+                              GLFeature::BufferObjects, GLFeature::ShaderPrograms})
         EXPECT_TRUE(RequireGLEntryPoints(feature, "test"));
     EXPECT_NE(glBlendFuncSeparateEXT, nullptr);
     EXPECT_NE(glBlendColor, nullptr);
