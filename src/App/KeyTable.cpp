@@ -26,7 +26,7 @@ constexpr KeyInfo kKeys[] = {
     {VirtualKey::Tab, "Tab", KeyAction::ToggleOverlay, true, "hide or show the overlay"},
     {'T', "T", KeyAction::ToggleTrackView, true, "show or hide the track view: the sync tracks over the picture"},
     {'P', "P", KeyAction::CyclePreviewScale, true,
-     "cycle the preview scale: full, 1/2, 1/4 a side (buffers and picture drawn smaller, stretched to the window)"},
+     "cycle the preview scale: full, 1/2, 1/4 a side, stretched to the window"},
     {VirtualKey::Up, "Up", KeyAction::TrackRowUp, true, "up a row (with Shift a beat)", true},
     {VirtualKey::Down, "Down", KeyAction::TrackRowDown, true, "down a row (with Shift a beat)", true},
     {VirtualKey::Left, "Left", KeyAction::TrackColumnLeft, true, "the track on the left, instead of a step back", true},
