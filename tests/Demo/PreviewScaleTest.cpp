@@ -2,7 +2,7 @@
 // screen drawn at a half or a quarter a side give the full frame made
 // smaller, the buffers' textures shrink while the script, the records and
 // the budget keep the declared sizes, and the frame is stretched back over
-// the window.
+// the window, or drawn at full scale where the driver cannot stretch it.
 #include "DemoFixture.h"
 #include "DemoScenes.h"
 
@@ -214,4 +214,24 @@ TEST_F(PreviewScaleTest, ScaleSetBeforeTheLoadMakesTheBuffersSmallerFromTheStart
     EXPECT_EQ(half.Width(), 960);
     EXPECT_EQ(half.FrameBuffer().Width(), 240);
     EXPECT_EQ(half.FrameBuffer().Height(), 135);
+}
+
+// Without GL_EXT_framebuffer_blit the frame cannot be stretched: one line
+// says so and the demo draws at full scale from the next frame on.
+TEST_F(PreviewScaleTest, ADriverThatCannotStretchFallsBackToFullScale)
+{
+    auto demo = Loaded();
+    const Pixels full = WindowFrame(*demo);
+    const auto saved = glBlitFramebufferEXT;
+    glBlitFramebufferEXT = nullptr;
+    demo->SetPreviewScale(2);
+    CaptureStdout capture;
+    WindowFrame(*demo);
+    const std::string said = capture.Finish();
+    glBlitFramebufferEXT = saved;
+    EXPECT_NE(said.find("does not provide glBlitFramebufferEXT"), std::string::npos) << said;
+    EXPECT_EQ(demo->PreviewScale(), 1);
+    EXPECT_EQ(demo->ScreenTarget(), nullptr);
+    EXPECT_EQ(demo->FindBuffer("pic")->FrameBuffer().Width(), 64);
+    EXPECT_EQ(WindowFrame(*demo), full);
 }
