@@ -1,7 +1,7 @@
 // The --dev overlay: a panel over the top left of each finished frame with
 // the demo time (and with a tempo its bar.beat.row), the frame rate, the
-// preview scale, the loop span, the Render and Process entries active now, the four spectrum
-// values as bars and the last error and warning lines. It draws on the window only, after the demo's frame;
+// preview scale, the loop span, the Render and Process entries active now,
+// the four spectrum values as bars and the last error and warning lines. It draws on the window only, after the demo's frame;
 // a capture never runs a session, so never shows it.
 #pragma once
 
