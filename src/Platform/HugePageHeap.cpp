@@ -18,7 +18,10 @@ constexpr int kDefaultTopPad = 128 << 10;    // glibc's own
 
 bool UseHugePageHeap()
 {
-    if (!mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) || !mallopt(M_TRIM_THRESHOLD, 2 * kHeapReserve))
+    // One arena: the other threads (the decode ahead, the driver's) would
+    // otherwise allocate from heaps of their own, mapped afresh.
+    if (!mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) || !mallopt(M_TRIM_THRESHOLD, 2 * kHeapReserve) ||
+        !mallopt(M_ARENA_MAX, 1))
         return false;
     // A block larger than a fresh heap's top, with the rest of the reserve
     // as padding, makes the heap grow by the reserve in one piece; freed,

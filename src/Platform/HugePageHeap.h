@@ -8,9 +8,9 @@
 #pragma once
 
 // Makes blocks up to 32 MiB come from the heap (not from mappings of their
-// own, made afresh and given back one by one), keeps the heap's top instead
-// of handing it back, grows the heap once by 256 MiB and advises that part
-// for huge pages; past it the heap grows as usual. For the player's main,
+// own, made afresh and given back one by one) for every thread, keeps the
+// heap's top instead of handing it back, grows the heap once by 256 MiB and
+// advises that part for huge pages; past it the heap grows as usual. For the player's main,
 // first thing, before any thread starts: it sets the allocator of the
 // whole process. False when nothing was advised (another allocator, no
 // room for the heap to grow, a kernel without huge pages): the heap then

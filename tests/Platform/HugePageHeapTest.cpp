@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -32,7 +33,7 @@ bool AdvisedForHugePages(const void* address)
 // 0 when the block's end lies in memory advised for huge pages (the heap's
 // first pages, below a 2 MiB boundary, stay small), 1 when the setup
 // advised nothing, 2 when the block lies elsewhere.
-[[noreturn]] void CheckBlocks(size_t firstBlock, size_t freedBefore)
+[[noreturn]] void CheckBlocks(size_t firstBlock, size_t freedBefore, bool onThread)
 {
     if (!UseHugePageHeap())
         std::_Exit(1);
@@ -41,15 +42,23 @@ bool AdvisedForHugePages(const void* address)
         std::memset(freed, 1, freedBefore);
         std::free(freed);
     }
-    void* volatile block = std::malloc(firstBlock);
-    std::memset(block, 1, firstBlock);
+    void* volatile block = nullptr;
+    auto allocate = [&] {
+        block = std::malloc(firstBlock);
+        std::memset(block, 1, firstBlock);
+    };
+    if (onThread)
+        std::thread(allocate).join();
+    else
+        allocate();
     std::_Exit(AdvisedForHugePages(static_cast<char*>(block) + firstBlock - 1) ? 0 : 2);
 }
 
 }  // namespace
 
-// The blocks a start writes most: pictures and textures of a few MiB, and
-// one freed before (a decode block given back) whose room must stay advised.
+// The blocks a start writes most: pictures and textures of a few MiB, one
+// freed before (a decode block given back) whose room must stay advised, and
+// the blocks a second thread decodes into.
 TEST(HugePageHeapDeathTest, LargeBlocksComeFromAdvisedMemory)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -58,12 +67,14 @@ TEST(HugePageHeapDeathTest, LargeBlocksComeFromAdvisedMemory)
     const struct {
         size_t block;
         size_t freedBefore;
+        bool onThread;
     } cases[] = {
-        {size_t(4) << 20, 0},               // a 1024x1024 picture
-        {size_t(16) << 20, 0},              // past glibc's first mmap threshold
-        {size_t(4) << 20, size_t(24) << 20},  // the heap's top after a large free
+        {size_t(4) << 20, 0, false},                 // a 1024x1024 picture
+        {size_t(16) << 20, 0, false},                // past glibc's first mmap threshold
+        {size_t(4) << 20, size_t(24) << 20, false},  // the heap's top after a large free
+        {size_t(4) << 20, 0, true},                  // on another thread than main's
     };
     for (const auto& c : cases)
-        EXPECT_EXIT(CheckBlocks(c.block, c.freedBefore), testing::ExitedWithCode(0), "")
-            << c.block << " bytes after " << c.freedBefore << " freed";
+        EXPECT_EXIT(CheckBlocks(c.block, c.freedBefore, c.onThread), testing::ExitedWithCode(0), "")
+            << c.block << " bytes after " << c.freedBefore << " freed, " << (c.onThread ? "on a thread" : "on main");
 }
