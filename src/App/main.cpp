@@ -40,8 +40,9 @@ int PrintMusic(const std::string& demoPath)
 int main(int argc, char** argv)
 {
     // Page faults on fresh memory were a quarter of a start's processor
-    // time; huge pages for the heap cut them fivefold (HugePageHeap.h).
-    // Once, here, because it sets the allocator of the whole process.
+    // time; with huge pages for the heap a start of the sample demo takes
+    // a seventh of them (HugePageHeap.h). Once, here, because it sets the
+    // allocator of the whole process.
     UseHugePageHeap();
     CommandLineOptions options = ParseCommandLine(argc, argv);
     switch (options.action) {
