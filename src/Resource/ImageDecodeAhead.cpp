@@ -54,17 +54,22 @@ bool ImageDecodeAhead::Take(const std::string& key, DecodedImage& decoded)
     if (found == jobs.end())
         return false;
     std::shared_ptr<Job> job = found->second;
-    // Wanted now: it goes first, and the worker does not wait for room.
+    jobs.erase(found);
     if (auto queued = std::find(queue.begin(), queue.end(), job); queued != queue.end()) {
+        // Wanted now and not begun: decoded here, beside the worker's decode
+        // of the next one, instead of waited for.
         queue.erase(queued);
-        queue.push_front(job);
+        UseSpare(*job);
+        lock.unlock();
+        Decode(*job);
+        lock.lock();
+    } else {
+        ++takers;  // the worker does not wait for room meanwhile
+        changed.notify_all();
+        changed.wait(lock, [&] { return job->done; });
+        --takers;
+        --waiting;
     }
-    ++takers;
-    changed.notify_all();
-    changed.wait(lock, [&] { return job->done; });
-    --takers;
-    --waiting;
-    jobs.erase(key);
     if (job->result.decoded)
         heldBytes -= PixelBytes(job->result.width, job->result.height);
     decoded = std::move(job->result);
@@ -101,14 +106,7 @@ void ImageDecodeAhead::Work()
             return;
         inHand = queue.front();
         queue.pop_front();
-        // The largest block given back: a picture of any size fits it most often.
-        auto largest = std::max_element(spares.begin(), spares.end(),
-                                        [](const Image& a, const Image& b) { return a.capacity < b.capacity; });
-        if (inHand->png && largest != spares.end()) {  // DecodeJpeg writes into a block of its own
-            spareBytes -= largest->capacity;
-            inHand->result.image = std::move(*largest);
-            spares.erase(largest);
-        }
+        UseSpare(*inHand);
         lock.unlock();
         Decode(*inHand);
         lock.lock();
@@ -117,6 +115,20 @@ void ImageDecodeAhead::Work()
         inHand.reset();
         changed.notify_all();
     }
+}
+
+// The largest block given back, for a PNG's decode to write into: a
+// picture of any size fits it most often. DecodeJpeg writes into a block of
+// its own. Under the lock.
+void ImageDecodeAhead::UseSpare(Job& job)
+{
+    auto largest = std::max_element(spares.begin(), spares.end(),
+                                    [](const Image& a, const Image& b) { return a.capacity < b.capacity; });
+    if (!job.png || largest == spares.end())
+        return;
+    spareBytes -= largest->capacity;
+    job.result.image = std::move(*largest);
+    spares.erase(largest);
 }
 
 // Runs without the lock but for the size check, which reserves the pixels

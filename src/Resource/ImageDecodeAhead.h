@@ -45,7 +45,8 @@ public:
     // already queued or decoded is left as it is. The bytes must stay
     // valid until the decode is taken or cancelled.
     void Start(const std::string& key, const uint8_t* bytes, size_t size, bool png);
-    // Waits for key's decode and moves it into decoded; false when key was
+    // Moves key's decode into decoded: waits for it when the worker has
+    // begun it, else decodes it on the calling thread; false when key was
     // never started or was cancelled.
     bool Take(const std::string& key, DecodedImage& decoded);
     // Hands back the pixel block of a decode taken and used up, for a later
@@ -66,6 +67,7 @@ private:
     };
 
     void Work();
+    void UseSpare(Job& job);
     void Decode(Job& job);
 
     const uint64_t maxHeldBytes;
