@@ -34,7 +34,8 @@ bool UseHugePageHeap()
     free(block);
     char* const after = static_cast<char*>(sbrk(0));
     mallopt(M_TOP_PAD, kDefaultTopPad);
-    char* const start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(before) + kHugePage - 1) & ~(kHugePage - 1));
+    const uintptr_t firstBoundary = (reinterpret_cast<uintptr_t>(before) + kHugePage - 1) & ~(kHugePage - 1);
+    char* const start = reinterpret_cast<char*>(firstBoundary);
     if (after < start + kHugePage)
         return false;  // the heap did not grow: the block came from elsewhere
     return madvise(start, size_t(after - start), MADV_HUGEPAGE) == 0;
