@@ -87,11 +87,14 @@ constexpr OptionInfo kOptions[] = {
      "none), and exit"},
     {"--export-web", "DEMO OUTDIR", kExportWebMode,
      "load the demo archive or folder DEMO as the player does\n"
-     "and write to the folder OUTDIR what a browser with WebGL2\n"
-     "plays it from: the data file demo.data (the description\n"
-     "as the player built it, the scene, animation and image\n"
-     "files) and the music in a form browsers play (a tracker\n"
-     "module decoded to WAV). --demo OUTDIR plays the export"},
+     "and write to the folder OUTDIR a web page that plays it\n"
+     "in a browser with WebGL2: index.html and the web player\n"
+     "(from web/ beside aster3, built by scripts/build-web),\n"
+     "the data file demo.data (the description as the player\n"
+     "built it, the scene, animation and image files) and the\n"
+     "music in a form browsers play (a tracker module decoded\n"
+     "to WAV). Serve OUTDIR over HTTP (python3 -m http.server);\n"
+     "--demo OUTDIR plays the export natively"},
     {"--print-options", "", kAloneMode,
      "print this table of options for scripts, one a line:\n"
      "name, value (- for none) and modes, tab-separated"},

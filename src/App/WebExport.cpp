@@ -7,6 +7,7 @@
 #include "Demo/DemoRecords.h"
 #include "Demo/DemoStart.h"
 #include "Gfx/RenderContext.h"
+#include "Platform/ExeFolder.h"
 #include "Platform/HeadlessWindow.h"
 #include "Platform/Log.h"
 #include "Render/Scene.h"
@@ -106,6 +107,42 @@ bool ExportMusic(const Demo& demo, const std::string& outDir, std::string& name)
     return WriteMusicWav(*decoder, outDir + "/" + name);
 }
 
+// The web player's files are built apart from the native player (by
+// scripts/build-web, with emscripten) into web/ beside the executable. Its
+// folder, or empty after one line on standard error when a file the page
+// needs is not there.
+std::string WebPlayerFolder()
+{
+    const std::string folder = ExecutableFolder() + "web";
+    for (const char* name : {"index.html", "page.js", "player.js", "player.wasm"}) {
+        std::error_code error;
+        if (!fs::is_regular_file(folder + "/" + name, error)) {
+            Fail("the web player is not built (no " + folder + "/" + name + "): run scripts/build-web");
+            return {};
+        }
+    }
+    return folder;
+}
+
+// Every file of the web player's folder goes into outDir, beside the data
+// file: the page, its script and the player.
+bool CopyWebPlayer(const std::string& folder, const std::string& outDir)
+{
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (!entry.is_regular_file(error))
+            continue;
+        fs::copy_file(entry.path(), fs::path(outDir) / entry.path().filename(), fs::copy_options::overwrite_existing, error);
+        if (error) {
+            LogError("cannot copy %s: %s", Aster::Printable(entry.path().string()).c_str(), error.message().c_str());
+            return false;
+        }
+    }
+    if (error)
+        LogError("cannot read the folder %s: %s", Aster::Printable(folder).c_str(), error.message().c_str());
+    return !error;
+}
+
 // An error line logged while the demo loaded ends the export under
 // --strict, as it ends play.
 bool Strict(const Demo& demo, bool strict, int& code)
@@ -121,6 +158,9 @@ bool Strict(const Demo& demo, bool strict, int& code)
 
 int RunWebExport(const std::string& demoPath, const std::string& outDir, uint64_t resourceBudget, bool strict)
 {
+    const std::string player = WebPlayerFolder();
+    if (player.empty())
+        return 1;
     std::error_code error;
     const std::string out = fs::absolute(outDir, error).lexically_normal().string();  // before the working folder moves
     fs::create_directories(out, error);
@@ -152,6 +192,8 @@ int RunWebExport(const std::string& demoPath, const std::string& outDir, uint64_
     files.emplace_back(kRecordsEntry, std::string(bytes.begin(), bytes.end()));
     if (!WriteDemoArchive(out + "/" + kExportDataFile, files))
         return Fail("cannot write " + out + "/" + kExportDataFile);
+    if (!CopyWebPlayer(player, out))
+        return Fail("cannot copy the web player to " + out);
     LogInfo("exported to %s: %zu files, %zu effects, music %s", Aster::Printable(out).c_str(), files.size() - 1,
             records.effects.size(), records.music.empty() ? "none" : records.music.c_str());
     return 0;

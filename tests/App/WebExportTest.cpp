@@ -1,7 +1,9 @@
 // aster3 --export-web end to end: an export played by the player (a folder
 // holding the data file plays from its records, without scripts) gives the
-// frames of the demo it came from, its music carried as browsers play it;
-// what fails at load is reported at export, and ends it under --strict.
+// frames of the demo it came from, its music carried as browsers play it,
+// beside the web player's files; what fails at load is reported at export,
+// and ends it under --strict. The page itself is tested in a browser by
+// tests/Web.
 #include "App/CaptureRun.h"
 #include "Demo/DemoScenes.h"
 #include "Demo/MusicTestFiles.h"
@@ -9,10 +11,36 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
+
+constexpr const char* kWebPlayerFiles[] = {"index.html", "page.js", "player.js", "player.wasm"};
+
+// The export copies the web player from web/ beside the executable, which
+// scripts/build-web builds apart from the native player. So these tests run
+// the player linked into a folder of their own, beside a web/ folder of
+// stand-in files (all of them, or the first `files`).
+class Exporter {
+public:
+    explicit Exporter(size_t files = std::size(kWebPlayerFiles))
+    {
+        std::error_code error;
+        std::filesystem::create_hard_link(ASTER_BINARY_DIR "/aster3", folder / "aster3", error);
+        if (error)
+            std::filesystem::copy_file(ASTER_BINARY_DIR "/aster3", folder / "aster3");
+        std::filesystem::create_directory(folder / "web");
+        for (size_t i = 0; i < files; ++i)
+            std::ofstream(folder / ("web/" + std::string(kWebPlayerFiles[i]))) << "stand-in " << kWebPlayerFiles[i];
+    }
+    CaptureRun Run(const std::string& arguments) const { return RunProgram(folder / "aster3", arguments); }
+
+private:
+    TempFolder folder;
+};
 
 // Captures demo (an archive or an export folder) into a fresh folder of
 // PNG frames and returns its path.
@@ -61,15 +89,44 @@ TEST(WebExport, ExportPlaysTheFramesOfItsArchive)
                                                          "gl_FragColor = vec4(time.x / 3.0, fft.x, fft.z, 1.0);")});
         ASSERT_TRUE(WriteDemoArchive(folder / "party.qdb", entries));
 
-        CaptureRun run = RunAster("--export-web " + (folder / "party.qdb") + " " + (folder / "web") + " --strict");
+        CaptureRun run = Exporter().Run("--export-web " + (folder / "party.qdb") + " " + (folder / "web") + " --strict");
         ASSERT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(Listing(folder / "web"), (std::vector<std::string>{"demo.data", c.exported}));
+        EXPECT_EQ(Listing(folder / "web"), (std::vector<std::string>{"demo.data", "index.html", c.exported, "page.js",
+                                                                     "player.js", "player.wasm"}));
+        EXPECT_EQ(ReadWholeFile(folder / "web/player.wasm"), "stand-in player.wasm");
         if (std::string(c.music) == "tone.wav") {
             EXPECT_TRUE(ReadWholeFile(folder / "web/music.wav") == ReadWholeFile(folder / c.music));
         }
         const std::string arguments = "--fps 8 --size 32x24";
         ExpectSameFrames(CaptureFrames(folder / "party.qdb", folder / "a", arguments),
                          CaptureFrames(folder / "web", folder / "b", arguments));
+    }
+}
+
+// Without the web player (scripts/build-web not run, or stopped half way)
+// there is nothing for a browser to run: one line says what to run, before
+// the demo is loaded or anything is written.
+TEST(WebExport, MissingWebPlayerNamesTheScriptThatBuildsIt)
+{
+    struct Case {
+        size_t files;
+        const char* missing;
+    } cases[] = {
+        {0, "web/index.html"},
+        {3, "web/player.wasm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        TempFolder folder;
+        ArchiveEntries entries = DemoScenes::Files();
+        entries.push_back({"demo.lua", "Scene = {{name='quad', path='quad.MRZ'}}\n"});
+        ASSERT_TRUE(WriteDemoArchive(folder / "party.qdb", entries));
+
+        CaptureRun run = Exporter(c.files).Run("--export-web " + (folder / "party.qdb") + " " + (folder / "web"));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.errors.find(std::string(c.missing) + "): run scripts/build-web"), std::string::npos) << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        EXPECT_FALSE(std::filesystem::exists(folder / "web"));
     }
 }
 
@@ -83,13 +140,14 @@ TEST(WebExport, BrokenEffectIsReportedAtExport)
     entries.push_back({"bad.fx", DemoScenes::FlatEffect(" + nothing")});
     ASSERT_TRUE(WriteDemoArchive(folder / "bad.qdb", entries));
 
-    CaptureRun strict = RunAster("--export-web " + (folder / "bad.qdb") + " " + (folder / "strict") + " --strict");
+    const Exporter exporter;
+    CaptureRun strict = exporter.Run("--export-web " + (folder / "bad.qdb") + " " + (folder / "strict") + " --strict");
     EXPECT_EQ(strict.exitCode, 1);
     EXPECT_NE(strict.errors.find("--strict: stopping at the first error"), std::string::npos) << strict.errors;
     EXPECT_NE(strict.errors.find("bad.fx:4: error"), std::string::npos) << strict.errors;
     EXPECT_FALSE(std::filesystem::exists(folder / "strict/demo.data"));
 
-    CaptureRun lenient = RunAster("--export-web " + (folder / "bad.qdb") + " " + (folder / "web"));
+    CaptureRun lenient = exporter.Run("--export-web " + (folder / "bad.qdb") + " " + (folder / "web"));
     EXPECT_EQ(lenient.exitCode, 0) << lenient.errors;
     EXPECT_NE(lenient.output.find("bad.fx:4: error"), std::string::npos) << lenient.output;
 }
@@ -102,7 +160,7 @@ TEST(WebExport, SampleDemoPlaysTheSameFromItsExport)
     if (!std::filesystem::exists(demo))
         GTEST_SKIP() << "no build/demo.qdb: the sample demo is built once scripts/fetch-assets has run";
     TempFolder folder;
-    CaptureRun run = RunAster("--export-web " + demo + " " + (folder / "web") + " --strict");
+    CaptureRun run = Exporter().Run("--export-web " + demo + " " + (folder / "web") + " --strict");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::string arguments = "--fps 1 --size 192x108";
     ExpectSameFrames(CaptureFrames(demo, folder / "a", arguments), CaptureFrames(folder / "web", folder / "b", arguments));
@@ -122,7 +180,7 @@ TEST(WebExport, EffectThatWebGLCannotCompileIsReportedWithItsLine)
     entries.push_back({"es.fx", DemoScenes::Effect("uniform vec4 paint;", "float level = 1; gl_FragColor = paint * level;")});
     ASSERT_TRUE(WriteDemoArchive(folder / "es.qdb", entries));
 
-    CaptureRun run = RunAster("--export-web " + (folder / "es.qdb") + " " + (folder / "web"));
+    CaptureRun run = Exporter().Run("--export-web " + (folder / "es.qdb") + " " + (folder / "web"));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("[ERR] es.fx:4: GLSL ES 3.00: '=' :  cannot convert from ' const int'"), std::string::npos)
         << run.output;
@@ -145,7 +203,7 @@ TEST(WebExport, ManualsExamplesPlayTheSameFromTheirExports)
                                                ASTER_BINARY_DIR " " + (folder / "example"));
         ASSERT_EQ(made.exitCode, 0) << made.errors;
         const std::string demo = folder / "example/files";
-        CaptureRun run = RunAster("--export-web " + demo + " " + (folder / "web") + " --strict");
+        CaptureRun run = Exporter().Run("--export-web " + demo + " " + (folder / "web") + " --strict");
         ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
         if (std::filesystem::exists(demo + "/music.ogg")) {
             EXPECT_TRUE(ReadWholeFile(folder / "web/music.ogg") == ReadWholeFile(demo + "/music.ogg"));
