@@ -191,7 +191,8 @@ async function CheckFrames(browser, base, entry, work)
 }
 
 // What a viewer meets: the load ends in "Click to start"; a click plays the
-// demo in a canvas of its aspect, centred in a window of another.
+// demo in a canvas of its aspect, centred in a window of another, the
+// picture moving; F and a double click toggle full screen, Escape leaves it.
 async function CheckPlay(browser, base, entry)
 {
     const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
@@ -205,8 +206,19 @@ async function CheckPlay(browser, base, entry)
     Check(Math.abs(box.width - 800) < 1 && Math.abs(box.y - (600 - box.height) / 2) < 1 &&
           Math.abs(box.width / box.height - 16 / 9) < 0.01,
           `${entry.name}: the canvas is at ${JSON.stringify(box)}, not letterboxed at 16:9 in 800x600`);
+    const canvas = page.locator("#canvas");
+    const before = await canvas.screenshot();
     await page.waitForTimeout(1000);
+    Check(!before.equals(await canvas.screenshot()), `${entry.name}: the picture stood still for a second`);
     Check(await page.locator("#overlay").isHidden(), `${entry.name}: the demo stopped within a second`);
+    for (const [name, action, fullScreen] of [["F", () => page.keyboard.press("f"), true],
+                                              ["Escape", () => page.keyboard.press("Escape"), false],
+                                              ["a double click", () => page.mouse.dblclick(400, 300), true],
+                                              ["another double click", () => page.mouse.dblclick(400, 300), false]]) {
+        await action();
+        await page.waitForFunction(expected => !!document.fullscreenElement === expected, fullScreen, { timeout: 5000 })
+            .catch(() => Check(false, `${entry.name}: full screen is not ${fullScreen} after ${name}`));
+    }
     Check(errors.length === 0, `${entry.name}: console errors while playing: ${errors.join(" | ")}`);
     await page.close();
 }
