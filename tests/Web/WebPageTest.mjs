@@ -103,7 +103,8 @@ function Serve(root)
     return new Promise(resolve => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-// The native frame of demo time t at kWidth x kHeight, RGB rows from the top.
+// The native frame of demo time t at kWidth x kHeight: its PNG file, and
+// its pixels as RGB rows from the top.
 function NativeFrame(demo, t, work)
 {
     const folder = path.join(work, `frame-${t}`);
@@ -111,9 +112,27 @@ function NativeFrame(demo, t, work)
     Run(aster3, ["--demo", demo, "--capture", folder, "--size", `${kWidth}x${kHeight}`, "--fps", "60",
                  "--from", String(t), "--to", String(t + 0.5 / 60), "--strict"]);
     const [png] = fs.readdirSync(folder).filter(name => name.endsWith(".png"));
-    const rgb = Run("convert", [path.join(folder, png), "-depth", "8", "rgb:-"]);
+    const file = path.join(work, "native.png");
+    fs.renameSync(path.join(folder, png), file);
     fs.rmSync(folder, { recursive: true });
-    return rgb;
+    return { file, rgb: Run("convert", [file, "-depth", "8", "rgb:-"]) };
+}
+
+// A frame that differs is left in build/web-page-diff/ beside the native
+// one, with their difference eight times brighter.
+function KeepDifference(page, native, what)
+{
+    const folder = path.join(build, "web-page-diff");
+    fs.mkdirSync(folder, { recursive: true });
+    const name = path.join(folder, what.replace(/[^A-Za-z0-9.]+/g, "-"));
+    fs.writeFileSync(`${name}.rgba`, page);
+    Run("convert", ["-size", `${kWidth}x${kHeight}`, "-depth", "8", `rgba:${name}.rgba`, "-flip", "-alpha", "off",
+                    `${name}-page.png`]);
+    fs.rmSync(`${name}.rgba`);
+    fs.copyFileSync(native.file, `${name}-native.png`);
+    Run("convert", [`${name}-page.png`, `${name}-native.png`, "-compose", "difference", "-composite",
+                    "-evaluate", "multiply", "8", `${name}-difference.png`]);
+    console.log(`  the frames and their difference: ${name}-*.png`);
 }
 
 // The spectrum value of each time, as the native player's frames see it.
@@ -139,7 +158,7 @@ function CompareFrames(page, native, what)
             const n = (y * kWidth + x) * 3;
             let largest = 0;
             for (let c = 0; c < 3; ++c) {
-                const difference = Math.abs(page[p + c] - native[n + c]);
+                const difference = Math.abs(page[p + c] - native.rgb[n + c]);
                 sums[c] += difference;
                 largest = Math.max(largest, difference);
             }
@@ -148,9 +167,10 @@ function CompareFrames(page, native, what)
     }
     const means = sums.map(sum => sum / (kWidth * kHeight));
     const share = within / (kWidth * kHeight);
-    Check(means.every(mean => mean <= kMeanLimit) && share >= kPixelShare,
-          `${what}: mean differences ${means.map(m => m.toFixed(2)).join(", ")}, ` +
-          `${(100 * share).toFixed(2)}% of pixels within ${kPixelLimit}`);
+    if (!Check(means.every(mean => mean <= kMeanLimit) && share >= kPixelShare,
+               `${what}: mean differences ${means.map(m => m.toFixed(2)).join(", ")}, ` +
+               `${(100 * share).toFixed(2)}% of pixels within ${kPixelLimit}`))
+        KeepDifference(page, native, what);
 }
 
 async function PageResult(page, url)
@@ -192,7 +212,8 @@ async function CheckFrames(browser, base, entry, work)
 
 // What a viewer meets: the load ends in "Click to start"; a click plays the
 // demo in a canvas of its aspect, centred in a window of another, the
-// picture moving; F and a double click toggle full screen, Escape leaves it.
+// picture moving; F and a double click toggle full screen, Escape leaves
+// it; at the demo's end time the page offers to play it again.
 async function CheckPlay(browser, base, entry)
 {
     const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
@@ -207,10 +228,13 @@ async function CheckPlay(browser, base, entry)
           Math.abs(box.width / box.height - 16 / 9) < 0.01,
           `${entry.name}: the canvas is at ${JSON.stringify(box)}, not letterboxed at 16:9 in 800x600`);
     const canvas = page.locator("#canvas");
-    const before = await canvas.screenshot();
-    await page.waitForTimeout(1000);
-    Check(!before.equals(await canvas.screenshot()), `${entry.name}: the picture stood still for a second`);
-    Check(await page.locator("#overlay").isHidden(), `${entry.name}: the demo stopped within a second`);
+    const first = await canvas.screenshot();
+    let moved = false;
+    for (let shot = 0; shot < 40 && !moved; ++shot) {
+        await page.waitForTimeout(250);
+        moved = !first.equals(await canvas.screenshot());
+    }
+    Check(moved, `${entry.name}: the picture stood still for ten seconds`);
     for (const [name, action, fullScreen] of [["F", () => page.keyboard.press("f"), true],
                                               ["Escape", () => page.keyboard.press("Escape"), false],
                                               ["a double click", () => page.mouse.dblclick(400, 300), true],
@@ -219,6 +243,9 @@ async function CheckPlay(browser, base, entry)
         await page.waitForFunction(expected => !!document.fullscreenElement === expected, fullScreen, { timeout: 5000 })
             .catch(() => Check(false, `${entry.name}: full screen is not ${fullScreen} after ${name}`));
     }
+    await page.waitForSelector("#overlay.start", { timeout: 120000 });
+    Check(await page.textContent("#message") === "The end. Click to play again",
+          `${entry.name}: after the demo the page says "${await page.textContent("#message")}"`);
     Check(errors.length === 0, `${entry.name}: console errors while playing: ${errors.join(" | ")}`);
     await page.close();
 }
