@@ -113,7 +113,7 @@ async function LoadMusic(player)
     let music;
     try {
         const bytes = await FetchBytes(name, "the music");
-        Show("Decoding the music");
+        Show("Decoding the music", 1);
         const decoder = new OfflineAudioContext(2, 1, kMusicRate);
         music = await decoder.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
     } catch (error) {
