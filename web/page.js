@@ -76,14 +76,19 @@ async function StartPlayer()
     if (!document.createElement("canvas").getContext("webgl2"))
         throw new PageError("This browser cannot show the demo: it has no WebGL2.");
     const player = { firstError: "" };
-    player.module = await AsterPlayer({
-        canvas,
-        print: line => console.log(line),
-        printErr: line => {
-            console.error(line);
-            player.firstError = player.firstError || line;
-        },
-    });
+    try {
+        player.module = await AsterPlayer({
+            canvas,
+            print: line => console.log(line),
+            printErr: line => {
+                console.error(line);
+                player.firstError = player.firstError || line;
+            },
+        });
+    } catch {
+        // The runtime has logged why; the viewer needs only what failed.
+        throw new PageError("The web player (player.wasm) cannot be fetched or run in this browser.");
+    }
     return player;
 }
 

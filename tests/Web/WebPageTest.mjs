@@ -7,7 +7,8 @@
 // within 8: SwiftShader and llvmpipe rasterise slightly differently), its
 // spectrum print_spectrum's within 1e-4, with no console error. Then the
 // page as a viewer meets it: the load, "Click to start", the letterboxed
-// canvas playing, and a missing or damaged demo.data told in one line.
+// canvas playing to the end, full screen, and a missing or damaged
+// demo.data or a missing player.wasm told in one line.
 //
 // Exit code 77 (a skip for CTest) without the web player, playwright-core
 // or Chromium, naming what is missing.
@@ -78,21 +79,26 @@ function Demos(work)
 
 const kTypes = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
 
-// Serves the folder root on 127.0.0.1 at a free port. Below /missing/ the
-// same files without demo.data, below /damaged/ with demo.data cut short.
+// The export served with one file changed, below /VARIANT/: the file and
+// what the server sends of it (null: nothing, a 404).
+const kVariants = {
+    "no-data": ["/demo.data", () => null],
+    "damaged-data": ["/demo.data", bytes => bytes.subarray(0, bytes.length >> 1)],
+    "no-wasm": ["/player.wasm", () => null],
+};
+
+// Serves the folder root on 127.0.0.1 at a free port, and its variants.
 function Serve(root)
 {
     const server = http.createServer((request, response) => {
         let name = decodeURIComponent(new URL(request.url, "http://host").pathname);
-        const variant = name.match(/^\/(missing|damaged)\//)?.[1];
+        const variant = kVariants[name.split("/")[1]];
         if (variant)
-            name = name.slice(variant.length + 1);
+            name = name.slice(name.indexOf("/", 1));
         const file = path.join(root, path.normalize(name));
         let bytes = file.startsWith(root) && fs.existsSync(file) && fs.statSync(file).isFile() ? fs.readFileSync(file) : null;
-        if (bytes && name === "/demo.data" && variant === "missing")
-            bytes = null;
-        if (bytes && name === "/demo.data" && variant === "damaged")
-            bytes = bytes.subarray(0, bytes.length >> 1);
+        if (bytes && variant && variant[0] === name)
+            bytes = variant[1](bytes);
         if (!bytes) {
             response.writeHead(404).end();
             return;
@@ -250,17 +256,19 @@ async function CheckPlay(browser, base, entry)
     await page.close();
 }
 
-// A demo.data that is missing or damaged is one line in the page.
+// A demo.data that is missing or damaged, and a player.wasm that is
+// missing, are one line in the page.
 async function CheckFailures(browser, base)
 {
-    for (const [variant, expected] of [["missing", "Cannot fetch demo.data: it is missing."],
-                                        ["damaged", "The demo cannot be played: "]]) {
+    for (const [variant, expected] of [["no-data", "Cannot fetch demo.data: it is missing."],
+                                        ["damaged-data", "The demo cannot be played: "],
+                                        ["no-wasm", "The web player (player.wasm) cannot be fetched"]]) {
         const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
         const result = await PageResult(page, `${base}/${variant}/index.html?t=1`);
         const shown = await page.textContent("#message");
         Check(result && result.error && result.error.startsWith(expected) && shown === result.error &&
               await page.locator("#message").isVisible(),
-              `${variant} demo.data: the page said "${shown}", its result's error "${result && result.error}"`);
+              `${variant}: the page said "${shown}", its result's error "${result && result.error}"`);
         await page.close();
     }
 }
