@@ -129,12 +129,14 @@ std::string WebPlayerFolder()
 bool CopyWebPlayer(const std::string& folder, const std::string& outDir)
 {
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        if (!entry.is_regular_file(error))
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        std::error_code copyError;
+        if (!entry->is_regular_file(copyError))
             continue;
-        fs::copy_file(entry.path(), fs::path(outDir) / entry.path().filename(), fs::copy_options::overwrite_existing, error);
-        if (error) {
-            LogError("cannot copy %s: %s", Aster::Printable(entry.path().string()).c_str(), error.message().c_str());
+        const fs::path& path = entry->path();
+        fs::copy_file(path, fs::path(outDir) / path.filename(), fs::copy_options::overwrite_existing, copyError);
+        if (copyError) {
+            LogError("cannot copy %s: %s", Aster::Printable(path.string()).c_str(), copyError.message().c_str());
             return false;
         }
     }

@@ -7,8 +7,8 @@
 // within 8: SwiftShader and llvmpipe rasterise slightly differently), its
 // spectrum print_spectrum's within 1e-4, with no console error. Then the
 // page as a viewer meets it: the load, "Click to start", the letterboxed
-// canvas playing to the end, full screen, and a missing or damaged
-// demo.data or a missing player.wasm told in one line.
+// canvas playing to the end, full screen, and a browser without WebGL2, a
+// missing or damaged demo.data or a missing player.wasm told in one line.
 //
 // Exit code 77 (a skip for CTest) without the web player, playwright-core
 // or Chromium, naming what is missing.
@@ -273,6 +273,18 @@ async function CheckFailures(browser, base)
     }
 }
 
+// A browser without WebGL2 is told so in the page, before anything loads.
+async function CheckWithoutWebGL2(launch, base)
+{
+    const browser = await launch(["--disable-webgl2"]);
+    const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
+    const result = await PageResult(page, `${base}/index.html?t=1`);
+    Check(result && result.error === "This browser cannot show the demo: it has no WebGL2." &&
+          await page.textContent("#message") === result.error,
+          `without WebGL2 the page said "${await page.textContent("#message")}"`);
+    await browser.close();
+}
+
 async function Main()
 {
     if (!fs.existsSync(path.join(build, "web", "player.js")))
@@ -286,10 +298,11 @@ async function Main()
     if (!fs.existsSync(kChromium))
         Skip(`no ${kChromium} (Debian's chromium)`);
     const work = fs.mkdtempSync(path.join(os.tmpdir(), "aster3-web-"));
-    const browser = await chromium.launch({
+    const launch = (more = []) => chromium.launch({
         executablePath: kChromium,
-        args: ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+        args: ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", ...more],
     });
+    const browser = await launch();
     try {
         for (const entry of Demos(work)) {
             const out = path.join(work, `${entry.name.replace(" ", "-")}-web`);
@@ -301,6 +314,7 @@ async function Main()
             if (entry.name === "example") {
                 await CheckPlay(browser, base, entry);
                 await CheckFailures(browser, base);
+                await CheckWithoutWebGL2(launch, base);
             }
             server.close();
         }
