@@ -17,7 +17,13 @@ FragmentShader = [[
 uniform sampler2D src; uniform sampler2D glow; uniform sampler2D depth;
 uniform vec4 fft; uniform vec4 demotime; uniform vec4 fade; uniform vec4 grade; uniform vec4 focus;
 varying vec2 vuv;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+// The grain's hash uses no sin(): the sine of a large argument differs from
+// one GPU (or software rasteriser) to the next, and so would the grain.
+float hash(vec2 p) {
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
 void main(void) {
   float t = demotime.x;
   float bass = clamp(fft.x * 3.0, 0.0, 1.0);
@@ -37,7 +43,7 @@ void main(void) {
   col = vec3(1.0) - exp(-col * grade.w);
   col = mix(col, col * col * (3.0 - 2.0 * col), 0.6);  // a gentle S-curve for contrast
   col *= 1.0 - 0.55 * dot(c, c) * 2.2;
-  col += (hash(vuv * 731.0 + fract(t)) - 0.5) * 0.035;
+  col += (hash(gl_FragCoord.xy + fract(t) * 97.0) - 0.5) * 0.035;  // per pixel, so alike everywhere
   float fadeIn = clamp((t - fade.x) / max(fade.z, 0.001), 0.0, 1.0);
   float fadeOut = clamp((fade.y - t) / max(fade.w, 0.001), 0.0, 1.0);
   gl_FragColor = vec4(col * fadeIn * fadeOut, 1.0);
