@@ -26,6 +26,12 @@ const kHeight = 216;
 const kMeanLimit = 2;     // of 255, each channel
 const kPixelLimit = 8;    // of 255, the largest channel difference of one pixel
 const kPixelShare = 0.99; // of the pixels within kPixelLimit
+// The sample demo's intro tunnel is a finely striped texture seen far off
+// and sampled without mipmaps: a texel picked by a coordinate a rounding
+// apart (SwiftShader and llvmpipe interpolate differently in the last bits)
+// is a bright stripe or a dark gap, so up to 1.6% of its pixels differ by
+// more than kPixelLimit while the means stay under 0.6.
+const kAliasedPixelShare = 0.98;
 const kSpectrumLimit = 1e-4;
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -63,7 +69,8 @@ function Demos(work)
     const sample = path.join(build, "demo.qdb");
     if (fs.existsSync(sample))
         demos.push({ name: "sample demo", demo: sample,
-                     times: [0.25, 9.7, 20.3, 31.1, 42.6, 53.9, 64.2, 75.8, 88.4, 105.5] });
+                     times: [0.25, 9.7, 20.3, 31.1, 42.6, 53.9, 64.2, 75.8, 88.4, 105.5],
+                     pixelShare: kAliasedPixelShare });
     else
         console.log("note: no build/demo.qdb (scripts/fetch-assets, then a build, makes it): only the examples");
     for (const [name, folder, times] of [
@@ -154,7 +161,7 @@ function NativeSpectra(demo, times)
 }
 
 // The page's frame (RGBA rows from the bottom) against the native one.
-function CompareFrames(page, native, what)
+function CompareFrames(page, native, what, pixelShare)
 {
     const sums = [0, 0, 0];
     let within = 0;
@@ -173,7 +180,7 @@ function CompareFrames(page, native, what)
     }
     const means = sums.map(sum => sum / (kWidth * kHeight));
     const share = within / (kWidth * kHeight);
-    if (!Check(means.every(mean => mean <= kMeanLimit) && share >= kPixelShare,
+    if (!Check(means.every(mean => mean <= kMeanLimit) && share >= pixelShare,
                `${what}: mean differences ${means.map(m => m.toFixed(2)).join(", ")}, ` +
                `${(100 * share).toFixed(2)}% of pixels within ${kPixelLimit}`))
         KeepDifference(page, native, what);
@@ -207,7 +214,8 @@ async function CheckFrames(browser, base, entry, work)
         if (!Check(result && !result.error, `${what}: the page failed: ${result && result.error}`))
             continue;
         Check(result.width === kWidth && result.height === kHeight, `${what}: the page drew ${result.width}x${result.height}`);
-        CompareFrames(Buffer.from(result.pixels, "base64"), NativeFrame(entry.demo, t, work), what);
+        CompareFrames(Buffer.from(result.pixels, "base64"), NativeFrame(entry.demo, t, work), what,
+                      entry.pixelShare || kPixelShare);
         const spectrum = spectra[i] || [];
         Check(result.spectrum.every((value, c) => Math.abs(value - spectrum[c]) <= kSpectrumLimit),
               `${what}: spectrum ${result.spectrum.join(" ")} against the native ${spectrum.join(" ")}`);
