@@ -1,6 +1,7 @@
 #include "Core/SyncEditorProtocol.h"
 
-#include <bit>
+#include "Core/BitCast.h"
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -126,7 +127,7 @@ SyncEditorProtocol::Result SyncEditorProtocol::NextCommand(SyncEditorCommand& co
             return Result::Malformed;
     }
     if (command.kind == Kind::SetKey) {
-        command.key.value = std::bit_cast<float>(BigEndian32(message + 9));
+        command.key.value = Aster::BitCast<float>(BigEndian32(message + 9));
         if (!std::isfinite(command.key.value)) {
             error = "a key whose value is not a number";
             return Result::Malformed;

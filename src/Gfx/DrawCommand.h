@@ -29,7 +29,7 @@ struct DrawCommand {
     DrawCommandType type;
     void* payload;
 };
-static_assert(sizeof(DrawCommand) == 16);
+static_assert(sizeof(DrawCommand) == 2 * sizeof(void*));  // a type and a pointer, no more
 
 // A uniform or sampler name, as its id in the list's DrawListUniforms.
 using DrawNameId = uint32_t;

@@ -3,7 +3,7 @@
 PayloadPool::PayloadPool()
 {
     // operator new[] aligns for any fundamental type, hence to 16.
-    blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes));
+    blocks.push_back(std::unique_ptr<std::byte[]>(new std::byte[kBlockBytes]));
 }
 
 void PayloadPool::NextBlock()
@@ -11,7 +11,7 @@ void PayloadPool::NextBlock()
     ++block;
     offset = 0;
     if (block == BlockCount())
-        blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes));
+        blocks.push_back(std::unique_ptr<std::byte[]>(new std::byte[kBlockBytes]));
 }
 
 void PayloadPool::Rewind()

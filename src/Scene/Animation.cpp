@@ -104,8 +104,11 @@ float Blend(float a, float b, double frac)
 }  // namespace
 
 // The blend converts every element to double and back; with AVX that takes
-// half the instructions, so machines that have it get a build of their own.
+// half the instructions, so x86-64 machines that have it get a build of
+// their own.
+#ifdef __x86_64__
 __attribute__((target_clones("avx", "default")))
+#endif
 bool SampleTrack(const AnimationTrack& track, double time, AnimationKey& key)
 {
     const size_t n = track.keys.size();

@@ -1,6 +1,7 @@
 #include "Scene/Projection.h"
 
-#include <bit>
+#include "Core/BitCast.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -32,8 +33,8 @@ Vec3 Xyz(const Vector4& v) { return {v.x, v.y, v.z}; }
 
 // The perspective depth terms for near 0.1 and far 150, used as stored so
 // that depth values match the reference exactly.
-const float kDepthScale = std::bit_cast<float>(uint32_t{0xBF802BB9});   // -1.0013343
-const float kDepthOffset = std::bit_cast<float>(uint32_t{0xBE4CEFC7});  // -0.20013343
+const float kDepthScale = Aster::BitCast<float>(uint32_t{0xBF802BB9});   // -1.0013343
+const float kDepthOffset = Aster::BitCast<float>(uint32_t{0xBE4CEFC7});  // -0.20013343
 
 }  // namespace
 

@@ -24,9 +24,9 @@ void Geometry::Allocate(uint32_t newVertexCount, uint32_t newIndexCount)
     skinned.reset();
     vertexCount = newVertexCount;
     indexCount = newIndexCount;
-    vertices = std::make_unique_for_overwrite<MeshVertex[]>(vertexCount);
+    vertices = std::unique_ptr<MeshVertex[]>(new MeshVertex[vertexCount]);
     if (indexCount > 0)
-        indices = std::make_unique_for_overwrite<uint8_t[]>(size_t{indexCount} * IndexWidth());
+        indices = std::unique_ptr<uint8_t[]>(new uint8_t[size_t{indexCount} * IndexWidth()]);
     needsUpload = true;
 }
 
@@ -53,7 +53,7 @@ void GeometryCache::Allocate(uint32_t newVertexCount, uint32_t newIndexCount)
 {
     Geometry::Allocate(newVertexCount, newIndexCount);
     skin.reset();
-    skin = std::make_unique_for_overwrite<SkinWeights[]>(vertexCount);
+    skin = std::unique_ptr<SkinWeights[]>(new SkinWeights[vertexCount]);
     stream = {};
 }
 
