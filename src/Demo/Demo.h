@@ -4,9 +4,11 @@
 // spectrum (DemoClock). Loading happens once; afterwards only the clock,
 // the spectrum value and the scenes' own state move.
 //
-// Demo.cpp holds the life cycle, DemoLoad.cpp the description, DemoFrame.cpp
-// the frame execution, DemoReload.cpp the live development reloads,
-// DemoSync.cpp the beat grid and the sync tracks.
+// Demo.cpp holds the life cycle, DemoLoad.cpp the description read from
+// demo.lua, DemoRecordsLoad.cpp the description as records, DemoBuild.cpp
+// the scenes and effects both build, DemoFrame.cpp the frame execution,
+// DemoReload.cpp the live development reloads, DemoSync.cpp the beat grid
+// and the sync tracks read, DemoSyncValues.cpp their values each frame.
 #pragma once
 
 #include "Demo/DemoClock.h"

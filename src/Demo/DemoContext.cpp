@@ -1,7 +1,6 @@
 #include "Demo/DemoContext.h"
 
 #include "Render/SceneSource.h"
-#include "Resource/DemoFolder.h"
 
 #include <cstring>
 
@@ -15,24 +14,9 @@ bool DemoContext::OpenArchive(const std::string& path)
     return archive.Load(path);
 }
 
-bool DemoContext::OpenFolder(const std::string& dir, uint64_t maxBytes, std::string& error)
-{
-    return OpenDemoFolder(dir, archive, error, maxBytes, &folderHeld);
-}
-
 SceneSource DemoContext::SceneSourceWith(TextureCache& textures)
 {
     return {archive, effects, textures, programs};
-}
-
-bool DemoContext::ReadFolderAgain(const std::string& dir, uint64_t maxBytes, const std::set<std::string>* changed)
-{
-    Working working(*this);
-    std::string error;
-    if (changed ? UpdateDemoFolder(dir, archive, *changed, folderHeld, error, maxBytes) : OpenFolder(dir, maxBytes, error))
-        return true;
-    LogError("%s: the last good demo stays", error.c_str());
-    return false;
 }
 
 void DemoContext::Heard(const char* level, const char* message)

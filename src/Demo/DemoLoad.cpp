@@ -43,11 +43,6 @@ void AppendConstants(const std::map<std::string, std::string>& pairs, std::vecto
         params.push_back({name, ParseConstant(text), nullptr, {}});
 }
 
-bool IsOwnMaterials(const std::string& shader)
-{
-    return shader.empty() || shader == "default";
-}
-
 template <class Map>
 std::vector<std::string> KeysOf(const Map& map)
 {
@@ -55,23 +50,6 @@ std::vector<std::string> KeysOf(const Map& map)
     for (const auto& [key, value] : map)
         keys.push_back(key);
     return keys;
-}
-
-std::vector<std::string> ArchiveNames(const DemoArchive& archive)
-{
-    std::vector<std::string> names;
-    for (const ArchiveEntry& entry : archive.Entries())
-        names.emplace_back(entry.name);
-    return names;
-}
-
-// The object of that name, moved out of a rebuild's kept objects; null
-// when there is none.
-template <class Object>
-std::unique_ptr<Object> Take(std::map<std::string, std::unique_ptr<Object>>& from, const std::string& name)
-{
-    auto found = from.find(name);
-    return found == from.end() ? nullptr : std::move(found->second);
 }
 
 bool HasParam(const std::vector<NamedParam>& params, const char* name)
@@ -197,7 +175,7 @@ void Demo::LoadBuffers(ScriptHost& host)
         // A buffer taken over from before the rebuild keeps its reservation;
         // one dropped or replaced gives it back.
         const std::string format = color + " " + depth + " " + std::to_string(w) + "x" + std::to_string(h);
-        std::unique_ptr<RenderBuffer> old = reloads.kept ? Take(reloads.kept->buffers, name) : nullptr;
+        std::unique_ptr<RenderBuffer> old = reloads.kept ? TakeKept(reloads.kept->buffers, name) : nullptr;
         if (old && reloads.kept->bufferFormats[name] != format) {
             budget.Release(old->Bytes());
             old.reset();
@@ -250,7 +228,7 @@ bool Demo::LoadScene(ScriptHost& host, int i)
         }
         sceneCharge += kSceneBytes;
     }
-    std::unique_ptr<Aster::Scene> old = reloads.kept ? Take(reloads.kept->scenes, name) : nullptr;
+    std::unique_ptr<Aster::Scene> old = reloads.kept ? TakeKept(reloads.kept->scenes, name) : nullptr;
     const bool samePath = old && old->Data().path == baseDir + path;
     if (samePath && !reloads.kept->all && !SceneUses(*old, reloads.kept->sceneFiles)) {
         scenes[name] = std::move(old);
@@ -270,15 +248,6 @@ bool Demo::LoadScene(ScriptHost& host, int i)
     scenes[name] = std::move(scene);
     scenesToCheck.insert(scenes[name].get());
     return true;
-}
-
-std::unique_ptr<Aster::Scene> Demo::MakeScene(const std::string& name, const std::string& path)
-{
-    auto scene = std::make_unique<Aster::Scene>(renderContext, context.SceneSourceWith(*textures), name, path);
-    // Its projection is made for the viewport the other scenes have (Resize).
-    scene->Data().width = width;
-    scene->Data().height = height;
-    return scene;
 }
 
 // At a start, the textures of the scenes the processes update are decoded
@@ -371,55 +340,6 @@ void Demo::LoadRenderEntries(ScriptHost& host)
         ReportLongNames("Render", i, entry->params);
         renderEntries.push_back(std::move(entry));
     }
-}
-
-// Effect files load in two places, and fail differently on purpose. Here, a
-// render entry's effect that fails to build is kept with program 0: the
-// entry still applies its render state and draws with no program, as demos
-// made for this player expect. A material's effect that fails is stored as
-// null instead and the material draws with the default effect (see
-// SceneRenderer::LoadEffect). Tests pin both.
-void Demo::LoadEffects()
-{
-    for (const auto& entry : renderEntries) {
-        LoadEffect(*entry);
-        if (!LoadStepDone())
-            break;
-    }
-    for (const auto& entry : renderEntries)
-        entry->effect = FindEffect(entry->shader);
-}
-
-void Demo::LoadEffect(const RenderEntry& entry)
-{
-    if (IsOwnMaterials(entry.shader) || FindEffect(entry.shader))
-        return;
-    // A missing file leaves the name unmapped, so the next entry that
-    // names it tries (and reports) again.
-    const std::string fileName = baseDir + entry.shader + ".fx";
-    std::unique_ptr<Effect> old = reloads.kept ? Take(reloads.kept->effects, entry.shader) : nullptr;
-    if (old && !reloads.kept->all && !reloads.kept->changed.count(fileName)) {
-        effects[entry.shader] = std::move(old);
-        return;
-    }
-    DemoContext::Loading loading(context, fileName, true);
-    if (reloads.kept)
-        reloads.Note("effect " + Shown(fileName));
-    EffectSource source;
-    const bool found = context.Effects().Read(fileName, source);
-    if (!found && !old) {
-        LogWarning("effect '%s': the archive holds no file '%s'%s; the entries naming it draw with their "
-                   "own materials", Shown(entry.shader).c_str(), Shown(fileName).c_str(),
-                   DidYouMean(fileName, ArchiveNames(context.Archive())).c_str());
-        return;
-    }
-    auto effect = std::make_unique<Effect>(renderContext, context.Programs());
-    const bool built = found && effect->Build(source, fileName);
-    if (!built && old) {  // a reload keeps the last good program, as a save of the file alone does
-        reloads.Fail("effect " + Shown(fileName) + " does not build: the last good program stays");
-        effect = std::move(old);
-    }
-    effects[entry.shader] = std::move(effect);
 }
 
 // The names of the script that point at nothing are reported once, at load,

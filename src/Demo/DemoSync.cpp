@@ -161,23 +161,3 @@ void Demo::ReadSyncTracks()
     for (SyncTrack& track : read)
         tracks.FindOrAdd(track.Name()) = std::move(track);
 }
-
-void Demo::MapTracks()
-{
-    DemoContext::Working working(context);
-    if (hasTempo)
-        syncUniforms.Map(tracks, PlayerOwnUniforms());
-    else
-        syncUniforms.Clear();
-}
-
-// beat: (beats since the offset, bars, the fraction of the beat, row).
-void Demo::EvaluateSync(double t)
-{
-    if (!hasTempo)
-        return;
-    syncUniforms.Evaluate(tracks, tempo.RowAt(t));
-    const double beats = tempo.BeatAt(t);
-    beat = {float(beats), float(beats / tempo.beatsPerBar), float(beats - std::floor(beats)),
-            float(beats * tempo.rowsPerBeat)};
-}

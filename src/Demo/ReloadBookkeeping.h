@@ -71,3 +71,12 @@ private:
     std::string error;
     std::vector<std::string> reloaded;
 };
+
+// The object of that name, moved out of a rebuild's kept objects; null
+// when there is none.
+template <class Object>
+std::unique_ptr<Object> TakeKept(std::map<std::string, std::unique_ptr<Object>>& from, const std::string& name)
+{
+    auto found = from.find(name);
+    return found == from.end() ? nullptr : std::move(found->second);
+}

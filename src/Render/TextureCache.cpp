@@ -18,14 +18,6 @@ bool IsPng(const ArchiveEntry& file)
     return file.size >= 4 && std::equal(signature, signature + 4, file.data);
 }
 
-std::vector<std::string> ArchiveNames(const DemoArchive& archive)
-{
-    std::vector<std::string> names;
-    for (const ArchiveEntry& entry : archive.Entries())
-        names.emplace_back(entry.name);
-    return names;
-}
-
 uint64_t PixelBytes(int32_t width, int32_t height)
 {
     return uint64_t(width) * uint64_t(height) * 4;

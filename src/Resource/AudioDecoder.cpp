@@ -4,7 +4,6 @@
 #include "Resource/StreamDecoder.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 
 std::unique_ptr<MusicDecoder> MusicDecoder::Open(const std::string& path)
@@ -30,12 +29,4 @@ bool MusicDecoder::Skip(int64_t frames)
         frames -= got;
     }
     return true;
-}
-
-int64_t MusicFrameAt(double seconds)
-{
-    if (std::isnan(seconds))
-        return 0;
-    seconds = std::clamp(seconds, -1e9, 1e9);  // far outside any music, and safe to convert
-    return std::llround(seconds * kMusicRate);
 }

@@ -139,3 +139,11 @@ ResourceFile::ResourceFile(const DemoArchive& archive, const std::string& name)
     data = entry->data;
     size = entry->size;
 }
+
+std::vector<std::string> ArchiveNames(const DemoArchive& archive)
+{
+    std::vector<std::string> names;
+    for (const ArchiveEntry& entry : archive.Entries())
+        names.emplace_back(entry.name);
+    return names;
+}

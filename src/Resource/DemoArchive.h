@@ -66,6 +66,10 @@ private:
     std::string problem;
 };
 
+// The names of every entry in file order, for the hints of a name that
+// is not there.
+std::vector<std::string> ArchiveNames(const DemoArchive& archive);
+
 // One read of a named file from a demo's archive. data is borrowed from the
 // archive and is followed by a 0 byte; it stays valid until the archive is
 // loaded again. An absent name or an empty entry fails the read with

@@ -1,0 +1,55 @@
+#include "Demo/SpectrumBins.h"
+
+#include "Resource/AudioDecoder.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using Window = std::array<float, kSpectrumWindow>;
+
+// The periodic Hann window: it sums to exactly N / 2.
+Window MakeWindow()
+{
+    Window window;
+    for (int n = 0; n < kSpectrumWindow; ++n)
+        window[n] = float(0.5 - 0.5 * std::cos(2 * std::numbers::pi * n / kSpectrumWindow));
+    return window;
+}
+
+}  // namespace
+
+
+void WindowedMono(std::span<const float> music, int64_t end, std::array<float, kSpectrumWindow>& input)
+{
+    static const Window window = MakeWindow();  // a constant, computed once
+    const int64_t frames = int64_t(music.size() / kMusicChannels);
+    const int64_t first = end - kSpectrumWindow;
+    for (int n = 0; n < kSpectrumWindow; ++n) {
+        const int64_t frame = first + n;
+        float mono = 0;
+        if (frame >= 0 && frame < frames)
+            mono = 0.5f * (music[size_t(frame) * 2] + music[size_t(frame) * 2 + 1]);
+        input[n] = mono * window[n];
+    }
+}
+
+Vector4 DirectSpectrumValue(std::span<const float> music, int64_t end)
+{
+    std::array<float, kSpectrumWindow> input;
+    WindowedMono(music, end, input);
+    float value[4];
+    for (size_t i = 0; i < kSpectrumValueBins.size(); ++i) {
+        double re = 0, im = 0;
+        for (int n = 0; n < kSpectrumWindow; ++n) {
+            // k * n taken modulo N keeps the angle small, so it stays exact.
+            const int turn = (kSpectrumValueBins[i] * n) % kSpectrumWindow;
+            const double angle = 2 * std::numbers::pi * turn / kSpectrumWindow;
+            re += input[n] * std::cos(angle);
+            im -= input[n] * std::sin(angle);
+        }
+        value[i] = float(std::hypot(re, im)) * kSpectrumScale;
+    }
+    return {value[0], value[1], value[2], value[3]};
+}
