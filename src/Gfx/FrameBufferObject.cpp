@@ -17,8 +17,33 @@ const NamedColorFormat kColorFormats[] = {
     {"RGBA8", {32, 4, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE}},  // first: the fallback
     {"RGBA32F", {128, 4, GL_RGBA32F_ARB, GL_RGBA, GL_FLOAT}},
     {"RGBA16F", {64, 4, GL_RGBA16F_ARB, GL_RGBA, GL_FLOAT}},
+#ifdef __EMSCRIPTEN__
+    // WebGL2 has no luminance targets: a red one reads (value, 0, 0, 1)
+    // where the desktop's reads (value, value, value, 1).
+    {"R32F", {32, 1, GL_R32F, GL_RED, GL_FLOAT}},
+#else
     {"R32F", {32, 1, GL_LUMINANCE32F_ARB, GL_RED, GL_FLOAT}},
+#endif
 };
+
+// How a depth texture's storage is asked for. WebGL2 takes only sized
+// depth formats with integer data, and samples them unfiltered.
+struct DepthStorage {
+    GLint internalFormat;
+    GLenum pixelType;
+    GLint filter;
+};
+
+DepthStorage DepthStorageOf(GLint depthFormat)
+{
+#ifdef __EMSCRIPTEN__
+    if (depthFormat == GL_DEPTH_COMPONENT16)
+        return {GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT, GL_NEAREST};
+    return {GL_DEPTH_COMPONENT24, GL_UNSIGNED_INT, GL_NEAREST};
+#else
+    return {depthFormat, GL_FLOAT, GL_LINEAR};
+#endif
+}
 
 GLuint CurrentFramebuffer()
 {
@@ -118,8 +143,14 @@ void FrameBufferObject::CreateDepthTexture()
     GLuint saved = CurrentTexture2D();
     glGenTextures(1, &depthTexture);
     context.BindTexture(depthTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, depthFormat, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    const DepthStorage storage = DepthStorageOf(depthFormat);
+    glTexImage2D(GL_TEXTURE_2D, 0, storage.internalFormat, width, height, 0, GL_DEPTH_COMPONENT, storage.pixelType,
+                 nullptr);
     SetSamplingParameters();
+    if (storage.filter != GL_LINEAR) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, storage.filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, storage.filter);
+    }
     context.BindTexture(saved);
 }
 

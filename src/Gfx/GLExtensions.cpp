@@ -44,6 +44,15 @@ bool HasGLExtension(const char* name)
     return ExtensionStringContains(glExtensions, name) || ExtensionStringContains(GetPlatformExtensions(), name);
 }
 
+#ifdef __EMSCRIPTEN__
+// WebGL2 names none of these extensions: its core holds what every group
+// needs (the entry points without the suffix), so all are resolved.
+bool LoadGLExtensions()
+{
+    ASTER_GL_ALL_ENTRY_POINTS(ASTER_GL_RESOLVE)
+    return true;
+}
+#else
 bool LoadGLExtensions()
 {
     if (!HasGLExtension("GL_ARB_multitexture"))
@@ -86,6 +95,7 @@ bool LoadGLExtensions()
     ASTER_GL_BLEND_EQUATION_SEPARATE_ENTRY_POINTS(ASTER_GL_RESOLVE)
     return true;
 }
+#endif
 
 namespace {
 

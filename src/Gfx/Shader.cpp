@@ -84,7 +84,17 @@ bool Shader::Compile(const char* text, GLenum type, const ShaderOrigin& origin)
         return false;
     if (glGetError() != GL_NO_ERROR)
         LogError("something occuered GL error.");
-    source = std::string(kShaderPrelude) + text;
+    // The web player compiles what the export's shader check validated.
+#ifdef __EMSCRIPTEN__
+    const char* prelude = EsShaderPrelude(type);
+    if (!prelude) {
+        LogError("WebGL2 has no such shader stage (%s)", origin.name.c_str());
+        return false;
+    }
+#else
+    const char* prelude = kShaderPrelude;
+#endif
+    source = std::string(prelude) + text;
     name = glCreateShader(type);
     const GLchar* sources[] = {source.c_str()};
     const GLint lengths[] = {static_cast<GLint>(source.size())};

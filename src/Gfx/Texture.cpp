@@ -4,6 +4,15 @@
 
 namespace {
 
+// The order of an image's bytes (Image.h): desktop GL takes B, G, R, A as
+// the decoders give it; WebGL2 has no BGRA, and the web player's decoder
+// gives R, G, B, A.
+#ifdef __EMSCRIPTEN__
+constexpr GLenum kPixelOrder = GL_RGBA;
+#else
+constexpr GLenum kPixelOrder = GL_BGRA;
+#endif
+
 GLuint CurrentTexture2D()
 {
     GLint bound = 0;
@@ -38,7 +47,7 @@ bool Texture::Upload(const uint8_t* pixels, int32_t newWidth, int32_t newHeight)
     }
     GLuint saved = CurrentTexture2D();
     context.BindTexture(name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, kPixelOrder, GL_UNSIGNED_BYTE, pixels);
     glGetError();  // uploads report nothing; drop the flag so it is not blamed on later calls
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     context.BindTexture(saved);
@@ -69,7 +78,7 @@ void Texture::CreateTexture(const uint8_t* pixels)
     GLuint saved = CurrentTexture2D();
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, kPixelOrder, GL_UNSIGNED_BYTE, pixels);
     if (pixels)
         glGetError();  // as in Upload
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);  // no mipmaps

@@ -20,7 +20,7 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // pixels: width * height * 4 bytes, B, G, R, A, bottom row first, no
+    // pixels: width * height * 4 bytes, B, G, R, A (R, G, B, A on the web), bottom row first, no
     // padding (the layout of Image). A texture that already has storage keeps
     // its size and reads pixels of that size; the given size only matters for
     // the first upload. The previous 2D binding is restored. Always true.

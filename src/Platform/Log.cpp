@@ -4,18 +4,37 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace {
 
 FILE* output = nullptr;  // null: standard output, which is not a constant
 
 thread_local const LogProblemListener* currentSink = nullptr;  // see LogSinkScope
 
+enum class Level { Info, Problem };
+
+// In a browser the console is the log: errors go to console.error, where
+// a page and its tests look for them, everything else to console.log.
+#ifdef __EMSCRIPTEN__
+void WriteText(const char* text, bool error)
+{
+    emscripten_log(EM_LOG_CONSOLE | (error ? EM_LOG_ERROR : 0), "%s", text);
+}
+#else
 FILE* Output()
 {
     return output ? output : stdout;
 }
 
-enum class Level { Info, Problem };
+void WriteText(const char* text, bool)
+{
+    fputs(text, Output());
+    fflush(Output());  // complete even when the process ends with an immediate exit
+}
+#endif
 
 void Write(const char* prefix, Level level, const char* format, va_list args)
 {
@@ -23,8 +42,9 @@ void Write(const char* prefix, Level level, const char* format, va_list args)
     vsnprintf(message, sizeof message, format, args);
     for (size_t length = strlen(message); length > 0 && message[length - 1] == '\n'; --length)
         message[length - 1] = '\0';
-    fprintf(Output(), "%s %s\n\n", prefix, message);
-    fflush(Output());  // complete even when the process ends with an immediate exit
+    char entry[sizeof message + 16];
+    snprintf(entry, sizeof entry, "%s %s\n\n", prefix, message);
+    WriteText(entry, std::strcmp(prefix, "[ERR]") == 0);
     if (currentSink && level == Level::Problem)
         (*currentSink)(prefix, message);
 }
@@ -74,11 +94,12 @@ void LogDebug(const char*, ...) {}
 
 void PrintOut(const char* format, ...)
 {
+    char message[4096];
     va_list args;
     va_start(args, format);
-    vfprintf(Output(), format, args);
+    vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    fflush(Output());
+    WriteText(message, false);
 }
 
 void PrintOutError(const char* format, ...)
@@ -88,8 +109,7 @@ void PrintOutError(const char* format, ...)
     va_start(args, format);
     vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    fputs(message, Output());
-    fflush(Output());
+    WriteText(message, true);
     if (currentSink)
         (*currentSink)("[ERR]", message);
 }

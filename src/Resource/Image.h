@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-// Pixels are 8-bit B, G, R, A; rows of width * 4 bytes without padding,
+// Pixels are 8-bit B, G, R, A (R, G, B, A in the web player, whose WebGL2
+// takes no BGRA); rows of width * 4 bytes without padding,
 // stored bottom-up (the first row in memory is the bottom row of the
 // picture). Alpha is 255 wherever the file carries no transparency.
 struct Image {
