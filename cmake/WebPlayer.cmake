@@ -26,7 +26,7 @@ set(ASTER_NATIVE_ONLY
   Demo/DemoClock Demo/DemoContextFolder Demo/DemoLoad Demo/DemoReload Demo/DemoStart Demo/DemoSync Demo/Music
   Demo/MusicClock Demo/MusicFft Demo/MusicLookup Demo/MusicScan Demo/MusicStream Demo/SyncEditorLink
   Platform/AudioDevice Platform/CoreWindow Platform/ExeFolder Platform/FileDialog Platform/FolderWatcher
-  Platform/HeadlessWindow Platform/Interrupt Platform/TcpClient Platform/VirtualKeys)
+  Platform/HeadlessWindow Platform/HugePageHeap Platform/Interrupt Platform/TcpClient Platform/VirtualKeys)
 foreach(name ${ASTER_NATIVE_ONLY})
   list(FILTER ASTER_WEB_SOURCES EXCLUDE REGEX "src/${name}\\.cpp$")
 endforeach()
