@@ -100,9 +100,9 @@ async function LoadDemo(player)
     if (!at)
         throw new PageError("demo.data does not fit in the browser's memory.");
     m.HEAPU8.set(data, at);
-    const loaded = m._aster_load(at, data.length);
+    player.handle = m._aster_load(at, data.length);
     m._free(at);
-    if (!loaded)
+    if (!player.handle)
         throw new PageError("The demo cannot be played: " + (player.firstError || "demo.data is damaged."));
 }
 
@@ -112,7 +112,7 @@ async function LoadDemo(player)
 async function LoadMusic(player)
 {
     const m = player.module;
-    const name = m.UTF8ToString(m._aster_music_file());
+    const name = m.UTF8ToString(m._aster_music_file(player.handle));
     if (!name)
         return null;
     let music;
@@ -135,7 +135,7 @@ async function LoadMusic(player)
         samples[2 * i] = left[i];
         samples[2 * i + 1] = right[i];
     }
-    m._aster_set_music(at, music.length);
+    m._aster_set_music(player.handle, at, music.length);
     m._free(at);
     return music;
 }
@@ -145,7 +145,7 @@ async function LoadMusic(player)
 // screen's pixels under it.
 function FitCanvas(player)
 {
-    const aspect = player.module._aster_width() / player.module._aster_height();
+    const aspect = player.module._aster_width(player.handle) / player.module._aster_height(player.handle);
     const width = Math.min(window.innerWidth, window.innerHeight * aspect);
     const height = width / aspect;
     Object.assign(canvas.style, {
@@ -211,7 +211,7 @@ async function Play(player, music)
     if (source)
         source.start(start);
     const clock = MusicClock(context, start);
-    const end = player.module._aster_end_time();
+    const end = player.module._aster_end_time(player.handle);
     return new Promise(resolve => {
         const Frame = () => {
             const t = clock();
@@ -222,7 +222,7 @@ async function Play(player, music)
                 resolve();
                 return;
             }
-            player.module._aster_frame(t);
+            player.module._aster_frame(player.handle, t);
             requestAnimationFrame(Frame);
         };
         requestAnimationFrame(Frame);
@@ -274,12 +274,12 @@ async function RunFrame(query)
     canvas.height = height;
     overlay.hidden = true;
     const m = player.module;
-    m._aster_frame(t);
+    m._aster_frame(player.handle, t);
     const at = m._malloc(width * height * 4);
-    m._aster_read_pixels(at);
+    m._aster_read_pixels(player.handle, at);
     const pixels = Base64(m.HEAPU8.subarray(at, at + width * height * 4));
     m._free(at);
-    window.asterResult = { t, width, height, spectrum: [0, 1, 2, 3].map(i => m._aster_spectrum(i)), pixels };
+    window.asterResult = { t, width, height, spectrum: [0, 1, 2, 3].map(i => m._aster_spectrum(player.handle, i)), pixels };
     document.title = "aster3 ready";
 }
 

@@ -21,8 +21,6 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
 // One loaded demo on the canvas, with the music it is given.
 struct WebPlayer {
     explicit WebPlayer(std::unique_ptr<Canvas> made) : canvas(std::move(made)) {}
@@ -37,8 +35,7 @@ struct WebPlayer {
     bool warmedUp = false;
 };
 
-// The page holds one player; the C functions it calls find it here.
-std::unique_ptr<WebPlayer> player;
+namespace {
 
 // The frame's demo time as a capture takes it: stopped at the music's end,
 // rounded to single precision.
@@ -85,47 +82,48 @@ bool LoadData(WebPlayer& p, std::vector<uint8_t> bytes)
 
 }  // namespace
 
+// The page holds the player aster_load makes and hands it to every call.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int aster_load(const uint8_t* data, int size)
+// Null after one error line. The player lives as long as the page.
+EMSCRIPTEN_KEEPALIVE WebPlayer* aster_load(const uint8_t* data, int size)
 {
-    player.reset();  // a second load starts afresh, its GL objects gone with the old context
     auto canvas = std::make_unique<Canvas>("#canvas");
     if (!canvas->IsValid() || !data || size <= 0)
-        return 0;
-    player = std::make_unique<WebPlayer>(std::move(canvas));
+        return nullptr;
+    auto player = std::make_unique<WebPlayer>(std::move(canvas));
     if (!LoadData(*player, std::vector<uint8_t>(data, data + size)))
-        player.reset();
-    return player ? 1 : 0;
+        return nullptr;
+    return player.release();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* aster_music_file()
+EMSCRIPTEN_KEEPALIVE const char* aster_music_file(WebPlayer* player)
 {
     return player ? player->demo.Clock().MusicName().c_str() : "";
 }
 
-EMSCRIPTEN_KEEPALIVE void aster_set_music(const float* stereo, int frames)
+EMSCRIPTEN_KEEPALIVE void aster_set_music(WebPlayer* player, const float* stereo, int frames)
 {
     if (player && stereo && frames > 0)
         player->music.assign(stereo, stereo + size_t(frames) * kMusicChannels);
 }
 
-EMSCRIPTEN_KEEPALIVE int aster_width()
+EMSCRIPTEN_KEEPALIVE int aster_width(WebPlayer* player)
 {
     return player ? player->screenWidth : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE int aster_height()
+EMSCRIPTEN_KEEPALIVE int aster_height(WebPlayer* player)
 {
     return player ? player->screenHeight : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE double aster_end_time()
+EMSCRIPTEN_KEEPALIVE double aster_end_time(WebPlayer* player)
 {
     return player ? player->demo.endTime : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void aster_frame(double seconds)
+EMSCRIPTEN_KEEPALIVE void aster_frame(WebPlayer* player, double seconds)
 {
     if (!player)
         return;
@@ -143,7 +141,7 @@ EMSCRIPTEN_KEEPALIVE void aster_frame(double seconds)
     EndDemoFrame();
 }
 
-EMSCRIPTEN_KEEPALIVE float aster_spectrum(int i)
+EMSCRIPTEN_KEEPALIVE float aster_spectrum(WebPlayer* player, int i)
 {
     if (!player || i < 0 || i > 3)
         return 0;
@@ -152,7 +150,7 @@ EMSCRIPTEN_KEEPALIVE float aster_spectrum(int i)
     return values[i];
 }
 
-EMSCRIPTEN_KEEPALIVE void aster_read_pixels(uint8_t* out)
+EMSCRIPTEN_KEEPALIVE void aster_read_pixels(WebPlayer* player, uint8_t* out)
 {
     if (player && out)
         player->canvas->ReadPixels(out);
