@@ -1,6 +1,7 @@
 #include "Demo/DemoStart.h"
 
 #include "Demo/Demo.h"
+#include "Demo/DemoRecords.h"
 #include "Demo/MusicLookup.h"
 #include "Core/PrintableText.h"
 #include "Platform/FileBytes.h"
@@ -51,6 +52,26 @@ bool ReadDemoScript(const DemoLocation& location, std::string& text)
         return false;
     }
     text.assign(reinterpret_cast<const char*>(script->data), script->size);
+    return true;
+}
+
+// The music an export plays, as its records name it.
+bool ReadExportMusic(const DemoLocation& location, std::string& path)
+{
+    const std::string source = location.folder + kExportDataFile;
+    DemoArchive archive;
+    if (!archive.Read(source)) {
+        LogError("%s", archive.Problem().c_str());
+        return false;
+    }
+    const ArchiveEntry* entry = archive.Find(kRecordsEntry);
+    DemoRecords records;
+    std::string why = std::string("the data file holds no ") + kRecordsEntry;
+    if (!entry || !ReadDemoRecords({entry->data, entry->size}, records, why)) {
+        LogError("%s: %s", Aster::Printable(source).c_str(), why.c_str());
+        return false;
+    }
+    path = records.music;
     return true;
 }
 
@@ -125,6 +146,8 @@ bool LoadDemo(Demo& demo, const DemoLocation& location, std::string& error)
 bool FindDemoMusic(const DemoLocation& location, std::string& path)
 {
     path.clear();
+    if (location.IsDemoFolder() && IsExportFolder(location.folder))
+        return ReadExportMusic(location, path);
     std::string text;
     if (!ReadDemoScript(location, text))
         return false;

@@ -97,6 +97,9 @@ TEST(WebExport, ExportPlaysTheFramesOfItsArchive)
         if (std::string(c.music) == "tone.wav") {
             EXPECT_TRUE(ReadWholeFile(folder / "web/music.wav") == ReadWholeFile(folder / c.music));
         }
+        CaptureRun music = RunAster("--print-music --demo " + (folder / "web"));
+        EXPECT_EQ(music.exitCode, 0) << music.errors;
+        EXPECT_EQ(music.output, std::string(c.exported) + "\n");
         const std::string arguments = "--fps 8 --size 32x24";
         ExpectSameFrames(CaptureFrames(folder / "party.qdb", folder / "a", arguments),
                          CaptureFrames(folder / "web", folder / "b", arguments));
