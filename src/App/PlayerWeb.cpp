@@ -7,7 +7,7 @@
 #include "Demo/Demo.h"
 #include "Demo/DemoStart.h"
 #include "Demo/FrameTime.h"
-#include "Demo/SpectrumBins.h"
+#include "Demo/MusicBins.h"
 #include "Gfx/FrameState.h"
 #include "Gfx/RenderContext.h"
 #include "Platform/Canvas.h"

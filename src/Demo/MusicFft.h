@@ -1,9 +1,9 @@
-// The audio spectrum the shaders see (SpectrumBins.h) as a 512-point FFT,
+// The audio spectrum the shaders see (MusicBins.h) as a 512-point FFT,
 // 256 magnitudes. Live play and offline capture compute it the same way
 // from decoded music.
 #pragma once
 
-#include "Demo/SpectrumBins.h"
+#include "Demo/MusicBins.h"
 
 #include <kissfft/kiss_fftr.h>
 

@@ -5,7 +5,7 @@
 // frame must match aster3 --capture's frame of that time and size (mean
 // absolute difference at most 2 of 255 in each channel, 99% of pixels
 // within 8: SwiftShader and llvmpipe rasterise slightly differently), its
-// spectrum print_spectrum's within 1e-4, with no console error. Then the
+// spectrum print_fft's within 1e-4, with no console error. Then the
 // page as a viewer meets it: the load, "Click to start", the letterboxed
 // canvas playing to the end, full screen, and a browser without WebGL2, a
 // missing or damaged demo.data or a missing player.wasm told in one line.
@@ -155,7 +155,7 @@ function NativeSpectra(demo, times)
     if (!music)
         return times.map(() => [0, 0, 0, 0]);
     const folder = fs.statSync(demo).isDirectory() ? demo : path.dirname(demo);
-    const lines = Run(path.join(build, "tests", "print_spectrum"), [path.join(folder, music), ...times.map(String)])
+    const lines = Run(path.join(build, "tests", "print_fft"), [path.join(folder, music), ...times.map(String)])
                       .toString().split("\n").filter(line => line.startsWith("spectrum "));
     return lines.map(line => line.split(" ").slice(2).map(Number));
 }
@@ -205,7 +205,7 @@ function Errors(page)
 async function CheckFrames(browser, base, entry, work)
 {
     const spectra = NativeSpectra(entry.demo, entry.times);
-    Check(spectra.length === entry.times.length, `${entry.name}: print_spectrum printed ${spectra.length} lines`);
+    Check(spectra.length === entry.times.length, `${entry.name}: print_fft printed ${spectra.length} lines`);
     const page = await browser.newPage({ viewport: { width: kWidth, height: kHeight } });
     const errors = Errors(page);
     for (const [i, t] of entry.times.entries()) {

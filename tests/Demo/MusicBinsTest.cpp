@@ -1,5 +1,5 @@
 #include "Demo/MusicFft.h"
-#include "Demo/SpectrumBins.h"
+#include "Demo/MusicBins.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 // A mix the four bins all see something of: sines between and on the
 // bins, different on each side, a little noise-like chirp, starting after
-// frame 300 so windows reaching back before it see silence in part.
+// frame 300 so that windows reaching back before it are partly silent.
 std::vector<float> Fixture(int frames)
 {
     std::vector<float> music(size_t(frames) * 2, 0.0f);
@@ -26,10 +26,10 @@ std::vector<float> Fixture(int frames)
 
 }  // namespace
 
-// The web player computes the four bins directly; at every position
-// (inside, overlapping the start, past the end of the music) they must be
-// what the FFT of live play and capture gives.
-TEST(SpectrumBins, DirectBinsMatchTheFft)
+// The web player works the four bins out directly; at every position
+// (inside, overlapping the start, past the end of the music) they must
+// equal the FFT's that play and capture use.
+TEST(MusicBins, DirectBinsMatchTheFft)
 {
     const std::vector<float> music = Fixture(6000);
     Spectrum spectrum;
@@ -44,7 +44,7 @@ TEST(SpectrumBins, DirectBinsMatchTheFft)
     }
 }
 
-TEST(SpectrumBins, FullScaleSineOnABinReadsOne)
+TEST(MusicBins, FullScaleSineOnABinReadsOne)
 {
     for (int bin : kSpectrumValueBins) {
         SCOPED_TRACE(bin);

@@ -1,9 +1,9 @@
-// What the audio spectrum the shaders see is made of, shared by the FFT of
-// live play and capture (MusicFft.h) and the web player, which has no FFT
-// library and computes the four bins the shaders see directly: a
-// 512-point analysis of the mono mix of the 512 music frames heard up to a
-// position, Hann-windowed, as magnitudes scaled so that a full-scale sine
-// centred on a bin reads 1.0 in that bin.
+// How the music's bins that reach the shaders as "fft" are measured: the
+// mono mix of the 512 music frames heard up to a position, Hann-windowed,
+// its magnitudes scaled so that a full-scale sine centred on a bin reads
+// 1.0 there. Play and capture take all 256 bins with an FFT (MusicFft.h);
+// the web player, built without an FFT library, works out only the four
+// bins the shaders see.
 #pragma once
 
 #include "Core/Matrix4.h"
@@ -25,6 +25,6 @@ constexpr float kSpectrumScale = 4.0f / kSpectrumWindow;
 void WindowedMono(std::span<const float> music, int64_t end, std::array<float, kSpectrumWindow>& input);
 
 // The spectrum value of the frames [end - 512, end) of `music`, each bin a
-// direct DFT of the windowed mix in double precision: what
-// SpectrumValue(Spectrum::Analyse(music, end)) gives, to float rounding.
+// direct DFT of the windowed mix in double precision; equal to
+// SpectrumValue(Spectrum::Analyse(music, end)) but for float rounding.
 Vector4 DirectSpectrumValue(std::span<const float> music, int64_t end);

@@ -1,4 +1,4 @@
-#include "Demo/SpectrumBins.h"
+#include "Demo/MusicBins.h"
 
 #include "Resource/AudioDecoder.h"
 
