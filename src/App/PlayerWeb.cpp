@@ -31,6 +31,7 @@ struct WebPlayer {
     int screenWidth = 0;   // the demo's screen as its description sees it
     int screenHeight = 0;
     std::vector<float> music;  // interleaved stereo at kMusicRate; empty: none given
+    SpectrumWindow window;
     Vector4 spectrum;          // what the last frame saw
     bool warmedUp = false;
 };
@@ -132,7 +133,7 @@ EMSCRIPTEN_KEEPALIVE void aster_frame(WebPlayer* player, double seconds)
     FitCanvas(p);
     const double t = FrameTimeOf(p, seconds);
     if (!p.music.empty()) {
-        p.spectrum = DirectSpectrumValue(p.music, MusicFrameAt(t));
+        p.spectrum = DirectSpectrumValue(p.window, p.music, MusicFrameAt(t));
         p.demo.Clock().SetSpectrum(p.spectrum);
     }
     BeginDemoFrame();

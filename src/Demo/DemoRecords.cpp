@@ -2,6 +2,7 @@
 
 #include "Core/ByteCursor.h"
 #include "Core/ByteWriter.h"
+#include "Resource/DemoArchive.h"
 #include "Resource/SyncTrackFile.h"
 
 #include <cstring>
@@ -310,6 +311,21 @@ bool ReadDemoRecords(std::span<const uint8_t> bytes, DemoRecords& records, std::
     }
     if (in.Remaining() != 0) {
         error = "the records end with " + std::to_string(in.Remaining()) + " bytes this player does not read";
+        return false;
+    }
+    return true;
+}
+
+bool ReadArchiveRecords(const DemoArchive& archive, DemoRecords& records, std::string& error)
+{
+    const ArchiveEntry* entry = archive.Find(kRecordsEntry);
+    if (!entry) {
+        error = std::string("the data file holds no ") + kRecordsEntry;
+        return false;
+    }
+    std::string why;
+    if (!ReadDemoRecords({entry->data, entry->size}, records, why)) {
+        error = std::string(kRecordsEntry) + ": " + why;
         return false;
     }
     return true;

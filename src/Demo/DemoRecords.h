@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class DemoArchive;
+
 struct BufferRecord {
     std::string name;
     std::string color;  // as declared; "" takes the default format
@@ -79,3 +81,6 @@ std::vector<uint8_t> WriteDemoRecords(const DemoRecords& records);
 // False, with error set to one line, when bytes are not records this player
 // writes, or end early.
 bool ReadDemoRecords(std::span<const uint8_t> bytes, DemoRecords& records, std::string& error);
+// ReadDemoRecords of the kRecordsEntry of a data file's archive; the error
+// line also says when the archive holds none.
+bool ReadArchiveRecords(const DemoArchive& archive, DemoRecords& records, std::string& error);

@@ -90,17 +90,9 @@ void Demo::LoadRecords(const DemoRecords& records)
 
 bool Demo::LoadExportedRecords(std::string& error)
 {
-    const ArchiveEntry* entry = context.Archive().Find(kRecordsEntry);
-    if (!entry) {
-        error = std::string("the data file holds no ") + kRecordsEntry;
-        return false;
-    }
     DemoRecords records;
-    std::string why;
-    if (!ReadDemoRecords({entry->data, entry->size}, records, why)) {
-        error = std::string(kRecordsEntry) + ": " + why;
+    if (!ReadArchiveRecords(context.Archive(), records, error))
         return false;
-    }
     LoadRecords(records);
     return true;
 }

@@ -64,10 +64,9 @@ bool ReadExportMusic(const DemoLocation& location, std::string& path)
         LogError("%s", archive.Problem().c_str());
         return false;
     }
-    const ArchiveEntry* entry = archive.Find(kRecordsEntry);
     DemoRecords records;
-    std::string why = std::string("the data file holds no ") + kRecordsEntry;
-    if (!entry || !ReadDemoRecords({entry->data, entry->size}, records, why)) {
+    std::string why;
+    if (!ReadArchiveRecords(archive, records, why)) {
         LogError("%s: %s", Aster::Printable(source).c_str(), why.c_str());
         return false;
     }

@@ -5,25 +5,15 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-
-using Window = std::array<float, kSpectrumWindow>;
-
-// The periodic Hann window: it sums to exactly N / 2.
-Window MakeWindow()
+// Periodic: it sums to exactly N / 2.
+SpectrumWindow::SpectrumWindow()
 {
-    Window window;
     for (int n = 0; n < kSpectrumWindow; ++n)
-        window[n] = float(0.5 - 0.5 * std::cos(2 * std::numbers::pi * n / kSpectrumWindow));
-    return window;
+        weights[n] = float(0.5 - 0.5 * std::cos(2 * std::numbers::pi * n / kSpectrumWindow));
 }
 
-}  // namespace
-
-
-void WindowedMono(std::span<const float> music, int64_t end, std::array<float, kSpectrumWindow>& input)
+void SpectrumWindow::Apply(std::span<const float> music, int64_t end, std::array<float, kSpectrumWindow>& input) const
 {
-    static const Window window = MakeWindow();  // a constant, computed once
     const int64_t frames = int64_t(music.size() / kMusicChannels);
     const int64_t first = end - kSpectrumWindow;
     for (int n = 0; n < kSpectrumWindow; ++n) {
@@ -31,14 +21,14 @@ void WindowedMono(std::span<const float> music, int64_t end, std::array<float, k
         float mono = 0;
         if (frame >= 0 && frame < frames)
             mono = 0.5f * (music[size_t(frame) * 2] + music[size_t(frame) * 2 + 1]);
-        input[n] = mono * window[n];
+        input[n] = mono * weights[n];
     }
 }
 
-Vector4 DirectSpectrumValue(std::span<const float> music, int64_t end)
+Vector4 DirectSpectrumValue(const SpectrumWindow& window, std::span<const float> music, int64_t end)
 {
     std::array<float, kSpectrumWindow> input;
-    WindowedMono(music, end, input);
+    window.Apply(music, end, input);
     float value[4];
     for (size_t i = 0; i < kSpectrumValueBins.size(); ++i) {
         double re = 0, im = 0;

@@ -20,11 +20,19 @@ constexpr std::array<int, 4> kSpectrumValueBins = {8, 16, 32, 64};
 // window) / 2 = A * N / 4, so this brings it to A.
 constexpr float kSpectrumScale = 4.0f / kSpectrumWindow;
 
-// The windowed mono mix of the frames [end - 512, end) of `music`,
-// interleaved stereo; frames outside the music are silence.
-void WindowedMono(std::span<const float> music, int64_t end, std::array<float, kSpectrumWindow>& input);
+// The analysis window (periodic Hann), made once by whoever analyses.
+class SpectrumWindow {
+public:
+    SpectrumWindow();
+    // The windowed mono mix of the frames [end - 512, end) of `music`,
+    // interleaved stereo; frames outside the music are silence.
+    void Apply(std::span<const float> music, int64_t end, std::array<float, kSpectrumWindow>& input) const;
+
+private:
+    std::array<float, kSpectrumWindow> weights;
+};
 
 // The spectrum value of the frames [end - 512, end) of `music`, each bin a
 // direct DFT of the windowed mix in double precision; equal to
 // SpectrumValue(Spectrum::Analyse(music, end)) but for float rounding.
-Vector4 DirectSpectrumValue(std::span<const float> music, int64_t end);
+Vector4 DirectSpectrumValue(const SpectrumWindow& window, std::span<const float> music, int64_t end);

@@ -13,7 +13,7 @@ Spectrum::~Spectrum()
 
 const SpectrumMagnitudes& Spectrum::Analyse(std::span<const float> music, int64_t end)
 {
-    WindowedMono(music, end, input);
+    window.Apply(music, end, input);
     kiss_fftr(fft, input.data(), output.data());
     for (int k = 0; k < kSpectrumBins; ++k)
         magnitudes[k] = std::hypot(output[k].r, output[k].i) * kSpectrumScale;

@@ -23,6 +23,7 @@ public:
 
 private:
     kiss_fftr_cfg fft;
+    SpectrumWindow window;
     std::array<float, kSpectrumWindow> input;
     std::array<kiss_fft_cpx, kSpectrumBins + 1> output;
     SpectrumMagnitudes magnitudes;

@@ -33,10 +33,11 @@ TEST(MusicBins, DirectBinsMatchTheFft)
 {
     const std::vector<float> music = Fixture(6000);
     Spectrum spectrum;
+    const SpectrumWindow window;
     for (int64_t end : {0, 100, 512, 700, 811, 2048, 4999, 6000, 6300, 9000}) {
         SCOPED_TRACE(end);
         const Vector4 fft = SpectrumValue(spectrum.Analyse(music, end));
-        const Vector4 direct = DirectSpectrumValue(music, end);
+        const Vector4 direct = DirectSpectrumValue(window, music, end);
         EXPECT_NEAR(direct.x, fft.x, 1e-5);
         EXPECT_NEAR(direct.y, fft.y, 1e-5);
         EXPECT_NEAR(direct.z, fft.z, 1e-5);
@@ -51,7 +52,7 @@ TEST(MusicBins, FullScaleSineOnABinReadsOne)
         std::vector<float> music(2 * 1024);
         for (int n = 0; n < 1024; ++n)
             music[2 * n] = music[2 * n + 1] = float(std::sin(2 * std::numbers::pi * bin * n / kSpectrumWindow));
-        const Vector4 v = DirectSpectrumValue(music, 1024);
+        const Vector4 v = DirectSpectrumValue(SpectrumWindow(), music, 1024);
         const float values[4] = {v.x, v.y, v.z, v.w};
         for (size_t i = 0; i < 4; ++i)
             EXPECT_NEAR(values[i], kSpectrumValueBins[i] == bin ? 1.0f : 0.0f, 1e-4);
